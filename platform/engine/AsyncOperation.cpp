@@ -9,7 +9,9 @@ void AsyncOperation::onCompleted(std::function<void()> callback) {
         completed_.push_back(std::move(callback));
 }
 
-void AsyncOperation::succeed() { finish(OperationStatus::Succeeded); }
+void AsyncOperation::succeed() {
+    finish(OperationStatus::Succeeded);
+}
 
 void AsyncOperation::fail(std::string error) {
     error_ = std::move(error);
@@ -23,7 +25,8 @@ void AsyncOperation::finish(OperationStatus status) {
     auto keepAlive = weak_from_this().lock(); // a callback may drop the last owner
     auto callbacks = std::move(completed_);
     completed_.clear();
-    for (auto& callback : callbacks) callback();
+    for (auto& callback : callbacks)
+        callback();
 }
 
 } // namespace engine

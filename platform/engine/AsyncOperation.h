@@ -18,7 +18,9 @@ public:
     AsyncOperation& operator=(const AsyncOperation&) = delete;
 
     OperationStatus status() const { return status_; }
-    bool isDone() const { return status_ == OperationStatus::Succeeded || status_ == OperationStatus::Failed; }
+    bool isDone() const {
+        return status_ == OperationStatus::Succeeded || status_ == OperationStatus::Failed;
+    }
     bool succeeded() const { return status_ == OperationStatus::Succeeded; }
     const std::string& error() const { return error_; }
     float progress() const { return progress_; }

@@ -9,16 +9,22 @@ TerminalLogSink terminalSink;
 // The engine log is process-wide, like the terminal it stands for; main thread only.
 LogSink* currentSink = &terminalSink;
 
-void write(LogLevel level, std::string_view text) { currentSink->write(LogEntry{level, std::string(text)}); }
+void write(LogLevel level, std::string_view text) {
+    currentSink->write(LogEntry{level, std::string(text)});
+}
 
 } // namespace
 
 std::string_view levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Exception:
+        return "exception";
     }
     return "?";
 }
@@ -30,7 +36,8 @@ void TerminalLogSink::write(const LogEntry& entry) {
 
 std::vector<std::string> CapturingLogSink::texts() const {
     std::vector<std::string> out;
-    for (const auto& e : entries) out.push_back(e.text);
+    for (const auto& e : entries)
+        out.push_back(e.text);
     return out;
 }
 
@@ -48,10 +55,18 @@ bool CapturingLogSink::contains(std::string_view text) const {
 }
 
 namespace log {
-void info(std::string_view text) { write(LogLevel::Info, text); }
-void warning(std::string_view text) { write(LogLevel::Warning, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
-void exception(std::string_view text) { write(LogLevel::Exception, text); }
+void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
+void exception(std::string_view text) {
+    write(LogLevel::Exception, text);
+}
 void exception(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -61,10 +76,16 @@ void exception(const std::exception_ptr& error) {
         write(LogLevel::Exception, "unknown exception");
     }
 }
-LogSink& sink() { return *currentSink; }
+LogSink& sink() {
+    return *currentSink;
+}
 } // namespace log
 
-ScopedLogSink::ScopedLogSink(LogSink& sink) : previous_(currentSink) { currentSink = &sink; }
-ScopedLogSink::~ScopedLogSink() { currentSink = previous_; }
+ScopedLogSink::ScopedLogSink(LogSink& sink) : previous_(currentSink) {
+    currentSink = &sink;
+}
+ScopedLogSink::~ScopedLogSink() {
+    currentSink = previous_;
+}
 
 } // namespace engine

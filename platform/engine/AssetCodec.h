@@ -1,0 +1,27 @@
+// The stored forms of assets and how they are decoded. Text: the raw bytes. Record: JSON
+// {"type": registered record type, "fields": {...}}. Template: a JSON object tree (ObjectTree.h). Scene:
+// JSON {"name", "objects": [object trees]}. Texture: JSON {"width", "height"}. SpriteSheet: JSON
+// {"texture": {"width", "height"}, "sprites": [{"name", "x", "y", "width", "height"}]}.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/engine/Asset.h"
+
+namespace engine {
+
+enum class AssetKind { Text, Record, Template, Scene, Texture, SpriteSheet };
+
+// "text", "record", "template", "scene", "texture", "spritesheet".
+std::string_view kindName(AssetKind kind);
+std::optional<AssetKind> kindFromName(std::string_view name);
+
+// Builds an asset from its stored bytes; throws engine::Error for bytes that do not decode (records are
+// filled through the current engine's record registry).
+std::shared_ptr<Asset> decodeAsset(AssetKind kind, std::span<const std::uint8_t> bytes);
+
+} // namespace engine

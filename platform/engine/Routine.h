@@ -1,0 +1,167 @@
+// Frame-stepped routines: C++20 coroutines run by the frame loop, one step per frame at most.
+// A routine is started on a component (startRoutine) and ends with it. Its first step runs inside the
+// start call, up to its first wait; every wait then resumes it in a later frame's routine phase.
+// A routine that fails ends there: its error rethrows into a routine that waits on it, or is logged as an
+// exception entry when nothing waits. Main thread only.
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Handle.h"
+
+namespace engine {
+
+class Component;
+class Routine;
+struct RoutineState;
+
+// An object a routine can wait on: asked once per frame whether the routine keeps waiting.
+class Waitable {
+public:
+    virtual ~Waitable() = default;
+    virtual bool keepWaiting() = 0;
+    // A reset request; waits built on this interface do nothing with it.
+    virtual void reset() {}
+};
+
+struct NextFrameWait {};
+struct ScaledSecondsWait {
+    double seconds;
+};
+struct RealSecondsWait {
+    double seconds;
+};
+
+// Wait for the next frame (also usable inside tasks).
+inline NextFrameWait nextFrame() {
+    return {};
+}
+// Wait for `seconds` of scaled time.
+inline ScaledSecondsWait seconds(double seconds) {
+    return {seconds};
+}
+// Wait for `seconds` of real time (unaffected by the time scale).
+inline RealSecondsWait realSeconds(double seconds) {
+    return {seconds};
+}
+
+// Waits until `condition` answers true (asked once per frame).
+struct UntilWait {
+    std::function<bool()> condition;
+};
+inline UntilWait until(std::function<bool()> condition) {
+    return {std::move(condition)};
+}
+
+// A started routine, shared by its starter and the frame loop.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
+    bool isDone() const;
+    // Ends the routine at once; it does not resume again.
+    void stop();
+    const std::shared_ptr<RoutineState>& state() const { return state_; }
+
+private:
+    std::shared_ptr<RoutineState> state_;
+};
+
+namespace detail {
+struct OperationWait {
+    std::shared_ptr<AsyncOperation> operation;
+};
+struct RoutineWait {
+    std::shared_ptr<RoutineState> routine;
+};
+struct WaitableWait {
+    Waitable* waitable;
+    std::shared_ptr<Waitable> keepAlive;
+};
+using Wait = std::variant<std::monostate, NextFrameWait, ScaledSecondsWait, RealSecondsWait, UntilWait,
+                          OperationWait, RoutineWait, WaitableWait>;
+
+struct WaitAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
+    void await_resume() const;
+    std::shared_ptr<RoutineState> child; // rethrows a failed child's error on resume
+};
+} // namespace detail
+
+class Routine {
+public:
+    struct promise_type {
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+
+        detail::WaitAwaiter await_transform(NextFrameWait w);
+        detail::WaitAwaiter await_transform(ScaledSecondsWait w);
+        detail::WaitAwaiter await_transform(RealSecondsWait w);
+        detail::WaitAwaiter await_transform(UntilWait w);
+        detail::WaitAwaiter await_transform(Waitable& w);
+        detail::WaitAwaiter await_transform(std::shared_ptr<Waitable> w);
+        detail::WaitAwaiter await_transform(const RoutineHandle& routine);
+        // Starts the routine on this routine's component and waits until it ends.
+        detail::WaitAwaiter await_transform(Routine&& routine);
+        template <class Op>
+        requires std::derived_from<Op, AsyncOperation> detail::WaitAwaiter
+        await_transform(const std::shared_ptr<Op>& operation) {
+            return waitFor(detail::OperationWait{operation});
+        }
+        // Anything with isDone() (tasks): waits until it is done.
+        template <class T>
+        requires(requires(T& t) { t.isDone(); } &&
+                 !std::same_as<std::remove_cvref_t<T>, RoutineHandle>) detail::WaitAwaiter
+            await_transform(T&& pending) {
+            auto* waited = &pending; // a temporary lives in the frame until the wait ends
+            return waitFor(UntilWait{[waited] { return waited->isDone(); }});
+        }
+
+        detail::WaitAwaiter waitFor(detail::Wait wait);
+
+        detail::Wait wait;
+        std::exception_ptr error;
+        RoutineState* state = nullptr;
+    };
+
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    // Hands the coroutine over to a routine state (used by the start call).
+    std::coroutine_handle<promise_type> release() { return std::exchange(handle_, {}); }
+
+private:
+    explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+    std::coroutine_handle<promise_type> handle_;
+};
+
+// The frame loop's record of a started routine.
+struct RoutineState {
+    ~RoutineState();
+    std::coroutine_handle<Routine::promise_type> coroutine;
+    Handle<Component> owner;
+    long long waitFrame = 0; // the frame in which the current wait began
+    double waitUntil = 0;    // end time of a seconds wait
+    bool done = false;
+    bool running = false;
+    bool awaited = false; // a parent routine waits on it and takes its error
+    std::exception_ptr error;
+};
+
+} // namespace engine
