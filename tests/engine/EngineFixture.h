@@ -16,11 +16,15 @@ namespace enginetest {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() : clock(std::make_shared<engine::ManualClock>()), capture(log), engine(settings(clock)) {}
+    explicit EngineFixture(std::filesystem::path builtinRoot = {})
+        : clock(std::make_shared<engine::ManualClock>()), capture(log),
+          engine(settings(clock, std::move(builtinRoot))) {}
 
-    static engine::EngineSettings settings(std::shared_ptr<engine::ManualClock> clock) {
+    static engine::EngineSettings settings(std::shared_ptr<engine::ManualClock> clock,
+                                           std::filesystem::path builtinRoot) {
         engine::EngineSettings s;
         s.clock = std::move(clock);
+        s.builtinRoot = std::move(builtinRoot);
         return s;
     }
     // One frame, 1/60 s of real time later.
