@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "ConsoleInput.h"
 #include "Main/Support/MessageBox.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     settings.builtinRoot = QH_BUILTIN_DIR;
     engine::Engine engine(settings);
     engine::SceneObject::create("Sample")->addComponent<DialogSample>();
+    ConsoleInput input(engine);
 
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
