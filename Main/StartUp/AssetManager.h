@@ -1,0 +1,104 @@
+// The asset access service of the game code: location-keyed loads from the default resource package,
+// with the handles of caching loads kept by location until UnloadAsset or ClearAllPreload releases them.
+// Main thread only; the tasks' continuations run on the main thread. The instance lives for the process
+// and must outlive every task it answered.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Main/Singleton/Singleton.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/AssetCodec.h"
+#include "platform/engine/Error.h"
+#include "platform/engine/Handle.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Task.h"
+#include "platform/respkg/Handles.h"
+#include "platform/respkg/ResourcePackage.h"
+
+class AssetManager : public Singleton<AssetManager> {
+public:
+    AssetManager() = default;
+
+    bool AssetsReady = false;
+
+    const std::shared_ptr<respkg::ResourcePackage>& package() const { return package_; }
+
+    // Starts a new, empty preload list and makes `defaultPackage` the package of every later load.
+    void SetDefaultPackage(std::shared_ptr<respkg::ResourcePackage> defaultPackage);
+
+    // The asset at `location` as a T (none when it failed to load or is not a T), cached by location.
+    template <class T>
+    engine::Task<std::shared_ptr<T>> LoadAssetAsync(std::string location) {
+        auto handle = co_await LoadAssetHandleAsync<T>(location);
+        co_return std::dynamic_pointer_cast<T>(handle->assetObject());
+    }
+
+    // The handle of the asset at `location`; it stays in the cache, which releases it.
+    template <class T>
+    engine::Task<std::shared_ptr<respkg::AssetHandle>> LoadAssetHandleAsync(std::string location) {
+        if (auto it = loadAssetHandleDic.find(location); it != loadAssetHandleDic.end()) co_return it->second;
+        auto handle = requirePackage()->loadAssetAsync(location, kindFor<T>(), 0);
+        while (!handle->isDone())
+            co_await engine::nextFrame();
+        loadAssetHandleDic[location] = handle;
+        co_return handle;
+    }
+
+    // Loads and caches the asset unless it is cached; lists the location for ClearAllPreload.
+    template <class T>
+    engine::Task<> PreloadAssetAsync(std::string location, bool needRelease = false) {
+        (void)needRelease;
+        if (auto it = loadAssetHandleDic.find(location); it != loadAssetHandleDic.end() && it->second)
+            co_return;
+        if (!_preloadAssetList) throw engine::Error("AssetManager: no default package has been set");
+        _preloadAssetList->push_back(location);
+        auto handle = requirePackage()->loadAssetAsync(location, kindFor<T>(), 0);
+        while (!handle->isDone())
+            co_await engine::nextFrame();
+        loadAssetHandleDic[location] = handle;
+    }
+
+    engine::Task<engine::Handle<engine::SceneObject>> LoadTemplateAndInstantiateAsync(std::string location);
+    engine::Task<engine::Handle<engine::SceneObject>>
+    LoadTemplateAndInstantiateReleaseAsync(std::string location);
+    engine::Task<std::shared_ptr<engine::Sprite>> LoadSubAssetsAsync(std::string location,
+                                                                     std::string spriteName);
+    engine::Task<std::shared_ptr<respkg::SubAssetsHandle>> LoadSubAssetsHandleAsync(std::string location);
+    // Starts a single-mode scene load and answers its handle at once.
+    std::shared_ptr<respkg::SceneHandle> LoadSceneAsync(const std::string& location);
+    void UnloadAsset(const std::string& location);
+    void ClearAllPreload();
+    void UnloadUnusedAssets();
+
+private:
+    // The stored kind a load of T asks for; none loads any kind.
+    template <class T>
+    static std::optional<engine::AssetKind> kindFor() {
+        if constexpr (std::is_base_of_v<engine::TextResource, T>)
+            return engine::AssetKind::Text;
+        else if constexpr (std::is_base_of_v<engine::ConfigRecord, T>)
+            return engine::AssetKind::Record;
+        else if constexpr (std::is_base_of_v<engine::ObjectTemplate, T> ||
+                           std::is_same_v<engine::SceneObject, T>)
+            return engine::AssetKind::Template;
+        else if constexpr (std::is_base_of_v<engine::SceneDescription, T>)
+            return engine::AssetKind::Scene;
+        else if constexpr (std::is_base_of_v<engine::SpriteSheet, T>)
+            return engine::AssetKind::SpriteSheet;
+        else if constexpr (std::is_base_of_v<engine::Texture, T>)
+            return engine::AssetKind::Texture;
+        else
+            return std::nullopt;
+    }
+    const std::shared_ptr<respkg::ResourcePackage>& requirePackage() const;
+
+    std::map<std::string, std::shared_ptr<respkg::AssetHandle>> loadAssetHandleDic;
+    std::shared_ptr<respkg::ResourcePackage> package_;
+    static inline std::optional<std::vector<std::string>> _preloadAssetList;
+};

@@ -1,0 +1,144 @@
+#include "platform/respkg/PackageCache.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "platform/engine/Error.h"
+#include "platform/respkg/Crc32.h"
+#include "platform/respkg/PackagePaths.h"
+
+namespace respkg {
+namespace fs = std::filesystem;
+
+PackageCache::PackageCache(const fs::path& dataRoot, const std::string& packageName)
+    : root_(dataRoot / packageName) {
+    checkNameSegment(packageName, "package name");
+}
+
+fs::path PackageCache::filePath(const BundleInfo& bundle) const {
+    checkPackageFileName(bundle.fileName);
+    return root_ / "Files" / bundle.fileName;
+}
+
+bool PackageCache::isCached(const BundleInfo& bundle) const {
+    std::error_code error;
+    const fs::path path = filePath(bundle);
+    if (!fs::is_regular_file(path, error)) return false;
+    const auto size = fs::file_size(path, error);
+    return !error && size == bundle.fileSize;
+}
+
+fs::path PackageCache::newTempPath() {
+    const fs::path dir = root_ / "Temp";
+    fs::create_directories(dir);
+    return dir / (std::to_string(::getpid()) + "_" + std::to_string(++tempCounter_) + ".part");
+}
+
+void PackageCache::admit(const BundleInfo& bundle, const fs::path& temp, std::uint64_t size,
+                         std::uint32_t crc) {
+    std::error_code ignored;
+    std::string fault;
+    if (size != bundle.fileSize) {
+        fault = "size mismatch: expected " + std::to_string(bundle.fileSize) + " bytes, got " +
+                std::to_string(size);
+    } else if (crc != bundle.fileCrc) {
+        fault = "CRC mismatch: expected " + std::to_string(bundle.fileCrc) + ", got " + std::to_string(crc);
+    } else if (fs::file_size(temp, ignored) != size) {
+        fault = "size mismatch on disk";
+    }
+    if (!fault.empty()) {
+        fs::remove(temp, ignored);
+        throw engine::Error(fault);
+    }
+    const fs::path target = filePath(bundle);
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (!error) fs::rename(temp, target, error);
+    if (error) {
+        fs::remove(temp, ignored);
+        throw engine::Error("cannot store " + target.string() + ": " + error.message());
+    }
+}
+
+bool PackageCache::verify(const BundleInfo& bundle) const {
+    const fs::path path = filePath(bundle);
+    std::error_code error;
+    bool good = false;
+    try {
+        good = fs::file_size(path, error) == bundle.fileSize && !error && crc32OfFile(path) == bundle.fileCrc;
+    } catch (const engine::Error&) {
+        good = false;
+    }
+    if (!good) fs::remove(path, error);
+    return good;
+}
+
+void PackageCache::saveManifest(const PackageManifest& manifest, const std::string& json) const {
+    writeFileAtomically(root_ / "Manifests" /
+                            PackageManifest::manifestFileName(manifest.packageName, manifest.version),
+                        json);
+}
+
+std::optional<std::string> PackageCache::loadManifestText(const std::string& version) const {
+    const std::string name = root_.filename().string();
+    return readTextFile(root_ / "Manifests" / PackageManifest::manifestFileName(name, version));
+}
+
+void PackageCache::saveActiveVersion(const std::string& version) const {
+    writeFileAtomically(root_ / "ActiveVersion", version);
+}
+
+std::optional<std::string> PackageCache::activeVersion() const {
+    return readTextFile(root_ / "ActiveVersion");
+}
+
+std::size_t PackageCache::removeUnlisted(const PackageManifest& manifest) const {
+    std::set<fs::path> listed;
+    for (const auto& bundle : manifest.bundles)
+        listed.insert(filePath(bundle).lexically_normal());
+    std::size_t removed = 0;
+    std::error_code error;
+    const fs::path files = root_ / "Files";
+    if (fs::is_directory(files, error)) {
+        std::vector<fs::path> doomed;
+        for (auto it = fs::recursive_directory_iterator(files, error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_regular_file(error) && !listed.contains(it->path().lexically_normal()))
+                doomed.push_back(it->path());
+        }
+        for (const auto& path : doomed)
+            if (fs::remove(path, error)) ++removed;
+    }
+    const fs::path temp = root_ / "Temp";
+    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
+    return removed;
+}
+
+void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            throw engine::Error("cannot write " + path.string());
+        }
+    }
+    fs::rename(temp, path);
+}
+
+std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace respkg

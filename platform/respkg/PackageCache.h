@@ -1,0 +1,55 @@
+// The local cache of one package under the data root. Main thread only.
+//
+// Layout under <dataRoot>/<package>/:
+//   Files/<bundle file name>             verified bundle files (the manifest's "file", "/"-separated)
+//   Manifests/<package>_<version>.json   manifests saved by manifest updates
+//   ActiveVersion                        the active version's text
+//   Temp/<n>.part                        downloads in progress; never read as cached files
+// A file enters Files/ only by a rename after its size and CRC-32 matched the manifest, and every
+// other write goes to a temporary file renamed over the target, so a crash leaves no half-written file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/respkg/PackageManifest.h"
+
+namespace respkg {
+
+class PackageCache {
+public:
+    PackageCache(const std::filesystem::path& dataRoot, const std::string& packageName);
+
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path filePath(const BundleInfo& bundle) const;
+    // Whether the bundle's verified file is present (checked by its size).
+    bool isCached(const BundleInfo& bundle) const;
+    // A fresh temporary path for a download.
+    std::filesystem::path newTempPath();
+    // Checks a finished download against the manifest and moves it into Files/; otherwise removes it
+    // and throws engine::Error with the reason.
+    void admit(const BundleInfo& bundle, const std::filesystem::path& temp, std::uint64_t size,
+               std::uint32_t crc);
+    // Re-reads a cached file and checks its size and CRC-32; removes it and answers false when it fails.
+    bool verify(const BundleInfo& bundle) const;
+
+    void saveManifest(const PackageManifest& manifest, const std::string& json) const;
+    std::optional<std::string> loadManifestText(const std::string& version) const;
+    void saveActiveVersion(const std::string& version) const;
+    std::optional<std::string> activeVersion() const;
+
+    // Removes cached files (and stale temporaries) that `manifest` does not list; answers how many.
+    std::size_t removeUnlisted(const PackageManifest& manifest) const;
+
+    // Writes `text` to `path` through a temporary file and a rename.
+    static void writeFileAtomically(const std::filesystem::path& path, const std::string& text);
+    static std::optional<std::string> readTextFile(const std::filesystem::path& path);
+
+private:
+    std::filesystem::path root_;
+    std::uint64_t tempCounter_ = 0;
+};
+
+} // namespace respkg

@@ -1,0 +1,17 @@
+// Rules for names that become paths inside a package's folders (bundle file names, package names,
+// versions). Everything that comes from a server or a file goes through these checks before use.
+#pragma once
+
+#include <string>
+
+namespace respkg {
+
+// Throws engine::Error naming `fileName` unless it is a relative path of non-empty segments without
+// ".", "..", backslashes or control characters.
+void checkPackageFileName(const std::string& fileName);
+
+// Throws engine::Error naming `what` unless `name` is one non-empty path segment (no "/", "\\", "..",
+// control characters) usable as a file name.
+void checkNameSegment(const std::string& name, const std::string& what);
+
+} // namespace respkg

@@ -1,0 +1,127 @@
+// One named resource package: its initialisation in a play mode, version request, manifest update,
+// downloader, cache clearing and asset loading through handles. Owned by the ResourceSystem; operations
+// and handles hold it weakly. Main thread only; every completion runs inside ResourceSystem::update().
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/AssetCodec.h"
+#include "platform/respkg/Handles.h"
+#include "platform/respkg/HttpClient.h"
+#include "platform/respkg/Operation.h"
+#include "platform/respkg/PackageCache.h"
+#include "platform/respkg/PackageManifest.h"
+#include "platform/respkg/PlayMode.h"
+#include "platform/respkg/ResourceDownloader.h"
+#include "platform/respkg/SimulatedBuild.h"
+
+namespace respkg {
+
+class ResourceSystem;
+
+// An operation that yields the package version text when it succeeded.
+class RequestPackageVersionOperation : public BasicOperation {
+public:
+    const std::string& packageVersion() const { return version_; }
+
+private:
+    friend class ResourcePackage;
+    std::string version_;
+};
+
+enum class InitializeStatus { None, Processing, Succeeded, Failed };
+
+class ResourcePackage : public std::enable_shared_from_this<ResourcePackage> {
+public:
+    ResourcePackage(ResourceSystem& system, std::string name);
+    ~ResourcePackage();
+
+    const std::string& packageName() const { return name_; }
+    InitializeStatus initializeStatus() const { return initStatus_; }
+    PlayMode playMode() const { return params_.playMode; }
+    // The version of the active manifest; "" when there is none.
+    std::string packageVersion() const;
+    const PackageManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
+
+    // Initialises the package; after a failed initialisation a new call starts afresh.
+    std::shared_ptr<BasicOperation> initializeAsync(InitializeParameters parameters);
+    // Asks the server for the latest version; `appendTimeTicks` adds the current time so no cache answers.
+    std::shared_ptr<RequestPackageVersionOperation> requestPackageVersionAsync(bool appendTimeTicks = true,
+                                                                               int timeoutSeconds = 60);
+    // Downloads, checks and stores the manifest of `version`, making it the active manifest; with
+    // `autoSaveVersion` the version is saved as the package's active version.
+    std::shared_ptr<BasicOperation> updatePackageManifestAsync(const std::string& version,
+                                                               bool autoSaveVersion = true,
+                                                               int timeoutSeconds = 60);
+    // A downloader of every manifest file that is neither cached nor built in.
+    std::shared_ptr<ResourceDownloaderOperation>
+    createResourceDownloader(int downloadingMaxNumber, int failedTryAgain, int timeoutSeconds = 60);
+    // Removes cached files that the active manifest does not list.
+    std::shared_ptr<BasicOperation> clearUnusedCacheFilesAsync();
+
+    // Loads. `type` restricts the asset kind (none: any kind). Throws engine::Error when the package is not
+    // initialised; a location unknown to the manifest gives a failed handle.
+    std::shared_ptr<AssetHandle> loadAssetAsync(const std::string& location,
+                                                std::optional<engine::AssetKind> type, int priority = 0);
+    std::shared_ptr<SubAssetsHandle> loadSubAssetsAsync(const std::string& location, int priority = 0);
+    std::shared_ptr<SceneHandle> loadSceneAsync(const std::string& location,
+                                                LoadSceneMode mode = LoadSceneMode::Single,
+                                                bool suspendLoad = false, int priority = 0);
+    // Unloads bundles that no unreleased handle holds, with their decoded assets and streams.
+    void unloadUnusedAssets();
+    bool checkLocationValid(const std::string& location) const;
+    // Whether the file behind `location` is built in, or is cached with the manifest's size and CRC-32
+    // (re-read now). A cached file that fails is removed. Throws engine::Error with the reason otherwise.
+    void verifyAssetFile(const std::string& location);
+    // How many bundles are loaded (or loading) now.
+    std::size_t loadedBundleCount() const { return bundles_.size(); }
+
+    // Package-system internals.
+    void update();
+    // Fetches one file into the cache; `done` gets the error text, none on success.
+    TransferId fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+                         std::function<void(std::optional<std::string>)> done);
+    void releaseBundle(const std::string& bundleName);
+    ResourceSystem& system() { return system_; }
+    bool isBuiltin(const BundleInfo& bundle) const;
+
+private:
+    struct BundleSlot;
+    struct PendingLoad {
+        std::shared_ptr<HandleBase> handle;
+        std::optional<engine::AssetKind> type;
+        bool subAssets = false;
+    };
+
+    void requireInitialized(const char* what) const;
+    std::string initialize(const InitializeParameters& parameters);
+    std::optional<PackageManifest> loadLocalManifest(bool cacheFirst);
+    void queueLoad(PendingLoad load);
+    void startLoad(PendingLoad& load);
+    void startBundle(BundleSlot& slot);
+    void openBundle(BundleSlot& slot, const std::filesystem::path& path);
+    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, const std::string& error);
+    void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
+    std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
+                                           std::span<const std::uint8_t> bytes);
+    std::filesystem::path builtinPath(const BundleInfo& bundle) const;
+
+    ResourceSystem& system_;
+    std::string name_;
+    PackageCache cache_;
+    InitializeParameters params_;
+    InitializeStatus initStatus_ = InitializeStatus::None;
+    std::optional<PackageManifest> manifest_;
+    std::optional<SimulatedBuild> simulated_;
+    std::vector<PendingLoad> pending_;
+    std::map<std::string, std::unique_ptr<BundleSlot>> bundles_;
+    std::map<std::string, std::shared_ptr<engine::Asset>> decoded_;
+};
+
+} // namespace respkg

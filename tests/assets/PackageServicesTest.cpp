@@ -1,0 +1,189 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
+#include "Main/StartUp/PatchLogic/FsmNode/FileOffsetDecryption.h"
+#include "Main/StartUp/PatchLogic/FsmNode/FileStreamDecryption.h"
+#include "Main/StartUp/PatchLogic/FsmNode/RemoteServices.h"
+#include "Main/Support/GameQueryServices.h"
+#include "Main/Support/StreamingAssetsDefine.h"
+#include "Main/Support/StreamingAssetsHelper.h"
+#include "tests/respkg/PackageFixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(RemoteServicesTest, JoinsBaseSlashAndNameAsTheyAre) {
+    RemoteServices services("B", "F");
+    EXPECT_EQ(services.GetRemoteMainURL("a/b.bundle"), "B/a/b.bundle");
+    EXPECT_EQ(services.GetRemoteFallbackURL("a/b.bundle"), "F/a/b.bundle");
+    RemoteServices same("http://h/CDN/Android/1.0", "http://h/CDN/Android/1.0");
+    EXPECT_EQ(same.GetRemoteMainURL("x y.bundle"), same.GetRemoteFallbackURL("x y.bundle"));
+    EXPECT_EQ(same.GetRemoteMainURL("x y.bundle"), "http://h/CDN/Android/1.0/x y.bundle");
+}
+
+class ScrambledFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = makeTempDir();
+        for (int i = 0; i < 1000; ++i)
+            plain.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+        std::vector<std::uint8_t> scrambled = plain;
+        for (auto& b : scrambled)
+            b ^= BundleStream::KEY;
+        std::ofstream(dir / "s.bundle", std::ios::binary)
+            .write(reinterpret_cast<const char*>(scrambled.data()),
+                   static_cast<std::streamsize>(scrambled.size()));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    std::vector<std::uint8_t> plain;
+};
+
+TEST_F(ScrambledFile, ReadsAtAnyPositionAfterAnySeekGiveThePlainBytes) {
+    BundleStream stream(dir / "s.bundle", respkg::FileMode::Open, respkg::FileAccess::Read,
+                        respkg::FileShare::Read);
+    struct Case {
+        std::int64_t seek;
+        respkg::SeekOrigin origin;
+        std::int64_t expectedPosition;
+        std::int32_t count;
+    };
+    const std::vector<Case> cases = {{0, respkg::SeekOrigin::Begin, 0, 10},
+                                     {500, respkg::SeekOrigin::Begin, 500, 33},
+                                     {-7, respkg::SeekOrigin::End, 993, 7},
+                                     {-100, respkg::SeekOrigin::Current, 900, 50},
+                                     {1, respkg::SeekOrigin::Begin, 1, 999}};
+    for (const auto& c : cases) {
+        stream.seek(c.seek, c.origin);
+        ASSERT_EQ(stream.position(), c.expectedPosition);
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(c.count) + 5, 0);
+        const auto n = stream.Read(buffer, 5, c.count);
+        ASSERT_EQ(n, c.count);
+        EXPECT_TRUE(std::equal(buffer.begin() + 5, buffer.end(), plain.begin() + c.expectedPosition))
+            << "at " << c.expectedPosition;
+    }
+}
+
+TEST_F(ScrambledFile, EveryReadFlipsTheWholeBuffer) {
+    BundleStream stream(dir / "s.bundle", respkg::FileMode::Open);
+    std::vector<std::uint8_t> buffer(16, 0x11);
+    ASSERT_EQ(stream.Read(buffer, 4, 8), 8);
+    for (int i : {0, 1, 2, 3, 12, 13, 14, 15})
+        EXPECT_EQ(buffer[i], 0x11 ^ BundleStream::KEY) << i;
+    EXPECT_TRUE(std::equal(buffer.begin() + 4, buffer.begin() + 12, plain.begin()));
+
+    stream.seek(0, respkg::SeekOrigin::End);
+    std::vector<std::uint8_t> atEnd(8, 0x00);
+    EXPECT_EQ(stream.Read(atEnd, 0, 8), 0);
+    EXPECT_EQ(atEnd, std::vector<std::uint8_t>(8, BundleStream::KEY));
+}
+
+class DecryptionServices : public PackageFixture {
+protected:
+    void SetUp() override {
+        key = BundleStream::KEY;
+        PackageFixture::SetUp();
+        manifest = buildVersion("1.0.0");
+        code = manifest.findBundle("assets_codes");
+    }
+    respkg::DecryptFileInfo infoOf(const fs::path& path) const {
+        return {code->name, path.string(), code->contentCrc};
+    }
+    respkg::PackageManifest manifest;
+    const respkg::BundleInfo* code = nullptr;
+};
+
+TEST_F(DecryptionServices, FileStreamDecryptionLoadsScrambledBundlesAndHandsOverTheStream) {
+    ASSERT_TRUE(code->encrypted);
+    FileStreamDecryption service;
+    std::shared_ptr<respkg::FileStream> stream;
+    auto bundle = service.LoadAssetBundle(infoOf(root / "server" / code->fileName), stream);
+    ASSERT_NE(bundle->find("Assets/Codes/HotUpdate.dll.bytes"), nullptr);
+    ASSERT_TRUE(stream);
+    EXPECT_NE(dynamic_cast<BundleStream*>(stream.get()), nullptr);
+    std::shared_ptr<respkg::FileStream> asyncStream;
+    auto request = service.LoadAssetBundleAsync(infoOf(root / "server" / code->fileName), asyncStream);
+    request->wait();
+    EXPECT_TRUE(request->succeeded()) << request->error();
+    EXPECT_TRUE(asyncStream);
+
+    std::shared_ptr<respkg::FileStream> none;
+    EXPECT_THROW(service.LoadAssetBundle(infoOf(root / "missing.bundle"), none), respkg::FileStreamError);
+    EXPECT_FALSE(none);
+    auto wrongCrc = infoOf(root / "server" / code->fileName);
+    wrongCrc.contentCrc ^= 1;
+    EXPECT_THROW(service.LoadAssetBundle(wrongCrc, none), respkg::BundleError);
+}
+
+TEST_F(DecryptionServices, FileOffsetDecryptionLoadsFromTheFixedOffsetWithoutAStream) {
+    const auto plainBundle = manifest.findBundle("assets_text");
+    const std::string bytes = readText(root / "server" / plainBundle->fileName);
+    writeText(root / "offset.bundle", std::string(FileOffsetDecryption::FileOffset, '#') + bytes);
+    FileOffsetDecryption service;
+    auto stream = std::shared_ptr<respkg::FileStream>(
+        std::make_shared<respkg::FileStream>(root / "offset.bundle", respkg::FileMode::Open));
+    auto bundle = service.LoadAssetBundle(
+        {plainBundle->name, (root / "offset.bundle").string(), plainBundle->contentCrc}, stream);
+    EXPECT_FALSE(stream);
+    EXPECT_NE(bundle->find("Assets/Text/hello.txt"), nullptr);
+}
+
+TEST(StreamingAssetsDefineTest, NamesTheFolderThePackageSystemReads) {
+    EXPECT_STREQ(StreamingAssetsDefine::RootFolderName, respkg::builtinFolderName);
+}
+
+// Each case runs in a child process: the built-in list is read once per process.
+class BuiltinQuery : public ::testing::Test {
+protected:
+    void SetUp() override { root = makeTempDir(); }
+    void TearDown() override { fs::remove_all(root); }
+    std::unique_ptr<engine::Engine> engineWith(const std::string& manifestJson) {
+        if (!manifestJson.empty()) writeText(root / "builtin/BuildinFileManifest.record.json", manifestJson);
+        engine::EngineSettings settings;
+        settings.builtinRoot = root / "builtin";
+        return std::make_unique<engine::Engine>(settings);
+    }
+    fs::path root;
+};
+
+TEST_F(BuiltinQuery, ListedNamesAnswerTrueForAnyPackageAndCrcByExactName) {
+    EXPECT_EXIT(
+        {
+            auto engine = engineWith(
+                R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle", "b_2.bundle", "a_1.bundle"]}})");
+            GameQueryServices query;
+            const bool ok = query.Query("DefaultPackage", "a_1.bundle", "123") &&
+                            query.Query("Other", "a_1.bundle", "") && query.Query("", "b_2.bundle", "9") &&
+                            !query.Query("DefaultPackage", "A_1.bundle", "123") &&
+                            !query.Query("DefaultPackage", "c.bundle", "1");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(BuiltinQuery, WithoutTheListEveryQueryIsFalseAndALaterListChangesNothing) {
+    EXPECT_EXIT(
+        {
+            auto engine = engineWith("");
+            bool ok = !StreamingAssetsHelper::FileExists("DefaultPackage", "a_1.bundle");
+            writeText(root / "builtin/BuildinFileManifest.record.json",
+                      R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle"]}})");
+            StreamingAssetsHelper::Init();
+            ok = ok && !GameQueryServices().Query("DefaultPackage", "a_1.bundle", "1");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(BuiltinQuery, AListWithoutBuildinFilesCountsAsEmpty) {
+    EXPECT_EXIT(
+        {
+            auto engine = engineWith(R"({"type": "BuildinFileManifest", "fields": {}})");
+            std::exit(GameQueryServices().Query("P", "a", "1") ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, a free port), serving a folder and
+// in-memory files, with faults per path: status codes, truncated bodies, wrong bytes, dropped
+// connections, delays. Counts requests per path and the most transfers it served at once.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+namespace testing_support {
+
+class TestServer {
+public:
+    enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay };
+    struct Fault {
+        FaultKind kind = FaultKind::Status;
+        int status = 500;
+        int times = -1; // how many requests it hits; -1 for all
+        int delayMs = 0;
+    };
+
+    explicit TestServer(std::filesystem::path root = {}) : root_(std::move(root)) {
+        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+            handle(request, response);
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TestServer() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void setRoot(std::filesystem::path root) {
+        std::lock_guard lock(mutex_);
+        root_ = std::move(root);
+    }
+    void setFile(const std::string& path, std::string bytes) {
+        std::lock_guard lock(mutex_);
+        files_[path] = std::move(bytes);
+    }
+    void setFault(const std::string& path, Fault fault) {
+        std::lock_guard lock(mutex_);
+        faults_[path] = fault;
+    }
+    void clearFaults() {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    // Every response waits this long first, so that concurrent transfers overlap.
+    void setHoldMs(int ms) { holdMs_ = ms; }
+    int requestsFor(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return counts_[path];
+    }
+    std::vector<std::string> targets() {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
+    int maxConcurrent() const { return maxActive_; }
+
+private:
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        const int active = ++active_;
+        int seen = maxActive_.load();
+        while (active > seen && !maxActive_.compare_exchange_weak(seen, active)) {
+        }
+        if (holdMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(holdMs_.load()));
+        std::optional<Fault> fault;
+        std::optional<std::string> body;
+        {
+            std::lock_guard lock(mutex_);
+            ++counts_[request.path];
+            targets_.push_back(request.target);
+            if (auto it = faults_.find(request.path); it != faults_.end() && it->second.times != 0) {
+                fault = it->second;
+                if (it->second.times > 0) --it->second.times;
+            }
+            body = find(request.path);
+        }
+        if (fault && fault->kind == FaultKind::Delay)
+            std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        --active_;
+        if (fault && fault->kind == FaultKind::Status) {
+            response.status = fault->status;
+            response.set_content("fault", "text/plain");
+            return;
+        }
+        if (!body) {
+            response.status = 404;
+            return;
+        }
+        if (fault && fault->kind == FaultKind::WrongBytes && !body->empty())
+            (*body)[body->size() / 2] ^= 0x5A;
+        if (fault && (fault->kind == FaultKind::Truncate || fault->kind == FaultKind::Drop)) {
+            const std::size_t sent = fault->kind == FaultKind::Truncate ? body->size() / 2 : 0;
+            auto shared = std::make_shared<std::string>(std::move(*body));
+            response.set_content_provider(
+                shared->size(), "application/octet-stream",
+                [shared, sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    if (offset >= sent) return false;
+                    sink.write(shared->data() + offset, sent - offset);
+                    return true;
+                });
+            return;
+        }
+        response.set_content(*body, "application/octet-stream");
+    }
+
+    std::optional<std::string> find(const std::string& path) const {
+        if (auto it = files_.find(path); it != files_.end()) return it->second;
+        if (root_.empty() || path.find("..") != std::string::npos) return std::nullopt;
+        std::ifstream in(root_ / path.substr(1), std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::filesystem::path root_;
+    std::map<std::string, std::string> files_;
+    std::map<std::string, Fault> faults_;
+    std::map<std::string, int> counts_;
+    std::vector<std::string> targets_;
+    std::atomic<int> holdMs_{0};
+    std::atomic<int> active_{0};
+    std::atomic<int> maxActive_{0};
+};
+
+} // namespace testing_support

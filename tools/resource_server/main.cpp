@@ -1,0 +1,59 @@
+// resource_server: serves a folder over HTTP on a loopback port until it is stopped (SIGINT/SIGTERM).
+// Usage: resource_server --root DIR --port N [--host 127.0.0.1]. Prints "listening on http://HOST:PORT".
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <httplib.h>
+
+namespace {
+
+httplib::Server* runningServer = nullptr;
+
+void stopServer(int) {
+    if (runningServer != nullptr) runningServer->stop();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string root;
+    std::string host = "127.0.0.1";
+    int port = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        if (flag == "--root")
+            root = argv[i + 1];
+        else if (flag == "--port")
+            port = std::stoi(argv[i + 1]);
+        else if (flag == "--host")
+            host = argv[i + 1];
+    }
+    if (root.empty() || !std::filesystem::is_directory(root)) {
+        std::cerr << "usage: resource_server --root DIR --port N [--host 127.0.0.1]\n";
+        return 2;
+    }
+    httplib::Server server;
+    if (!server.set_mount_point("/", root)) {
+        std::cerr << "resource_server: cannot serve " << root << "\n";
+        return 1;
+    }
+    server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+        std::cout << response.status << " " << request.path << std::endl;
+    });
+    if (port == 0)
+        port = server.bind_to_any_port(host);
+    else if (!server.bind_to_port(host, port))
+        port = -1;
+    if (port <= 0) {
+        std::cerr << "resource_server: cannot listen on " << host << "\n";
+        return 1;
+    }
+    runningServer = &server;
+    std::signal(SIGINT, stopServer);
+    std::signal(SIGTERM, stopServer);
+    std::cout << "listening on http://" << host << ":" << port << std::endl;
+    server.listen_after_bind();
+    return 0;
+}
