@@ -1,0 +1,103 @@
+#include "platform/java/Jvm.h"
+
+#include <mutex>
+
+#include "platform/engine/Error.h"
+#include "platform/java/GamePlayer.h"
+#include "platform/java/InterfaceProxy.h"
+
+namespace java {
+namespace {
+
+struct Runtime {
+    JvmSettings settings;
+    JavaVM* vm = nullptr;
+};
+
+Runtime& runtime() {
+    static Runtime instance;
+    return instance;
+}
+
+JavaVM* createVm() {
+    const JvmSettings& settings = runtime().settings;
+    std::string classPath = "-Djava.class.path=";
+    for (std::size_t i = 0; i < settings.classPath.size(); ++i)
+        classPath += (i ? ":" : "") + settings.classPath[i];
+    std::vector<std::string> texts{classPath, "-Xrs"};
+    texts.insert(texts.end(), settings.options.begin(), settings.options.end());
+    std::vector<JavaVMOption> options;
+    for (std::string& text : texts)
+        options.push_back(JavaVMOption{text.data(), nullptr});
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_10;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    if (status != JNI_OK)
+        throw engine::Error("Cannot create the JVM (JNI status " + std::to_string(status) + ")");
+    runtime().vm = vm;
+    return vm;
+}
+
+JavaVM* vm() {
+    static JavaVM* const instance = createVm();
+    return instance;
+}
+
+// Detaches the thread at its end when this layer attached it.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+
+void registerNatives(JNIEnv* env) {
+    static std::once_flag registered;
+    std::call_once(registered, [env] {
+        GamePlayer::registerNatives(env);
+        InterfaceProxy::registerNatives(env);
+    });
+}
+
+JNIEnv* attachedEnv(JavaVM* machine) {
+    JNIEnv* env = nullptr;
+    const jint status = machine->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10);
+    if (status == JNI_OK) return env;
+    if (status != JNI_EDETACHED)
+        throw engine::Error("JNI GetEnv failed (status " + std::to_string(status) + ")");
+    if (machine->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+        throw engine::Error("Cannot attach the thread to the JVM");
+    thread_local AttachedThread attached;
+    attached.vm = machine;
+    return env;
+}
+
+} // namespace
+
+void Jvm::configure(JvmSettings settings) {
+    if (runtime().vm) throw engine::Error("The JVM already runs; its settings can no longer change");
+    runtime().settings = std::move(settings);
+}
+
+JNIEnv* Jvm::env() {
+    JNIEnv* env = attachedEnv(vm());
+    registerNatives(env);
+    return env;
+}
+
+JNIEnv* Jvm::envIfRunning() noexcept {
+    JavaVM* machine = runtime().vm;
+    if (!machine) return nullptr;
+    try {
+        return attachedEnv(machine);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace java

@@ -1,0 +1,37 @@
+// Messages that Java sends to scene objects (GamePlayer.sendMessage), queued from any thread and drained on
+// the main thread in arrival order. A message whose text is none carries no argument: Java sent a null text
+// (or used the two-argument sendMessage), as the three web-ad events without a payload do.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace java {
+
+struct PlayerMessage {
+    std::string objectName;
+    std::string operation;
+    std::optional<std::string> text;
+};
+
+class PlayerMessageQueue {
+public:
+    // The queue that the player class's native method fills.
+    static PlayerMessageQueue& instance();
+
+    // Any thread.
+    void push(PlayerMessage message);
+    // Main thread: hands every message queued before the call to deliver, in arrival order; messages pushed
+    // meanwhile wait for the next drain. When deliver throws, the messages after the failing one stay queued
+    // at the front and the error reaches the caller.
+    void drain(const std::function<void(const PlayerMessage&)>& deliver);
+
+private:
+    std::mutex messagesLock_;
+    std::deque<PlayerMessage> messages_;
+};
+
+} // namespace java

@@ -1,0 +1,70 @@
+package com.quellhaven.tests;
+
+import com.quellhaven.player.GamePlayer;
+
+/** Calls into native code from threads that Java starts, and reports what happened. */
+public final class JavaThreads {
+    private JavaThreads() {}
+
+    /** Calls greet, ping and answer on a new thread; "ok <answer>" or the exception it saw. */
+    public static String callGreeter(Object greeter, String name) throws InterruptedException {
+        final String[] outcome = new String[1];
+        Thread thread = new Thread(() -> {
+            try {
+                Greeter target = (Greeter) greeter;
+                target.greet(name, 7, true, 0.25f, new byte[] {1, 2, (byte) 255}, new FakeActivity("extra"));
+                target.ping();
+                outcome[0] = "ok " + target.answer();
+            } catch (RuntimeException error) {
+                outcome[0] = error.getClass().getName() + ": " + error.getMessage();
+            }
+        }, "greeter-caller");
+        thread.start();
+        thread.join();
+        return outcome[0];
+    }
+
+    /** Sends count messages "m0", "m1", ... to objectName from a new thread, then one without text. */
+    public static void sendMessages(String objectName, int count) throws InterruptedException {
+        Thread thread = new Thread(() -> {
+            for (int i = 0; i < count; i++) GamePlayer.sendMessage(objectName, "onMessage", "m" + i);
+            GamePlayer.sendMessage(objectName, "onBare");
+        }, "message-sender");
+        thread.start();
+        thread.join();
+    }
+
+    /** Echoes its arguments as one text; for checking values that cross into Java. */
+    public static String echo(String text, int number, boolean flag, float real, byte[] bytes, Object object) {
+        StringBuilder out = new StringBuilder();
+        out.append(text == null ? "null" : "'" + text + "'").append(' ').append(number).append(' ').append(flag);
+        out.append(' ').append(real).append(' ').append(bytes.length);
+        for (byte b : bytes) out.append(':').append(b & 0xff);
+        return out.append(' ').append(object).toString();
+    }
+
+    /** Answers the UTF-16 length and code units of text, to check what crossed. */
+    public static String codeUnits(String text) {
+        StringBuilder out = new StringBuilder().append(text.length());
+        for (int i = 0; i < text.length(); i++) out.append(' ').append(Integer.toHexString(text.charAt(i)));
+        return out.toString();
+    }
+
+    public static String fromCodeUnits(String hexUnits) {
+        StringBuilder out = new StringBuilder();
+        for (String unit : hexUnits.split(" ")) out.append((char) Integer.parseInt(unit, 16));
+        return out.toString();
+    }
+
+    public static boolean isNull(Object value) {
+        return value == null;
+    }
+
+    public static void fail(String message) {
+        throw new UnsupportedOperationException(message);
+    }
+
+    public static String answerNull() {
+        return null;
+    }
+}
