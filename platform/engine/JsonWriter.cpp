@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/engine/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -46,36 +48,6 @@ void appendCodeUnit(std::string& out, char16_t unit) {
                             hexDigits[(unit >> 4) & 0xf],
                             hexDigits[unit & 0xf]};
     out.append(escaped, sizeof escaped);
-}
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xc0) == 0x80;
-}
-
-// Decodes one UTF-8 sequence at text[i]; returns U+FFFD and length 1 for a byte that starts none.
-char32_t decode(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-    if (lead >= 0xf8 || (lead >= 0x80 && lead < 0xc2) || i + length > text.size()) {
-        ++i;
-        return 0xfffd;
-    }
-    char32_t point = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if (!isContinuation(byte)) {
-            ++i;
-            return 0xfffd;
-        }
-        point = (point << 6) | (byte & 0x3f);
-    }
-    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-    if (overlong || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) {
-        ++i;
-        return 0xfffd;
-    }
-    i += length;
-    return point;
 }
 
 bool needsEscape(unsigned char byte) {
@@ -235,7 +207,7 @@ void JsonWriter::appendText(std::string& out, std::string_view text) {
         out.append(text.data() + i, run - i);
         i = run;
         if (i == text.size()) break;
-        const char32_t point = decode(text, i);
+        const char32_t point = engine::decodeUtf8(text, i);
         if (point > 0xffff) {
             const char32_t offset = point - 0x10000;
             appendCodeUnit(out, static_cast<char16_t>(0xd800 + (offset >> 10)));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/Utf8.h"
 #include "platform/java/JavaError.h"
 
 namespace java {
@@ -25,39 +26,13 @@ void appendUtf8(std::string& out, char32_t point) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; U+FFFD and one byte for a malformed one.
-char32_t decodeUtf8(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    if (lead >= 0xf8 || (lead >= 0x80 && lead < 0xc2) || i + length > text.size()) {
-        ++i;
-        return 0xfffd;
-    }
-    char32_t point = length == 1 ? lead : lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if ((byte & 0xc0) != 0x80) {
-            ++i;
-            return 0xfffd;
-        }
-        point = (point << 6) | (byte & 0x3f);
-    }
-    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-    if (overlong || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) {
-        ++i;
-        return 0xfffd;
-    }
-    i += length;
-    return point;
-}
-
 } // namespace
 
 jstring JavaString::fromUtf8(JNIEnv* env, std::string_view text) {
     std::vector<jchar> units;
     units.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t point = decodeUtf8(text, i);
+        const char32_t point = engine::decodeUtf8(text, i);
         if (point > 0xffff) {
             units.push_back(static_cast<jchar>(0xd800 + ((point - 0x10000) >> 10)));
             units.push_back(static_cast<jchar>(0xdc00 + ((point - 0x10000) & 0x3ff)));

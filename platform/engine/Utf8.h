@@ -1,0 +1,31 @@
+// UTF-8 decoding shared by the JSON writer and the Java string conversion.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace engine {
+
+// Decodes the UTF-8 sequence at text[i] and moves i past it; a malformed sequence (bad lead or
+// continuation byte, truncation, overlong form, surrogate, beyond U+10FFFF) gives U+FFFD and one byte.
+inline char32_t decodeUtf8(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    auto malformed = [&i] {
+        ++i;
+        return char32_t{0xfffd};
+    };
+    if (lead >= 0xf8 || (lead >= 0x80 && lead < 0xc2) || i + length > text.size()) return malformed();
+    char32_t point = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if ((byte & 0xc0) != 0x80) return malformed();
+        point = (point << 6) | (byte & 0x3f);
+    }
+    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+    if (overlong || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return malformed();
+    i += length;
+    return point;
+}
+
+} // namespace engine
