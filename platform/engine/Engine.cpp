@@ -3,6 +3,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Lifecycle.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/MainThreadDispatcher.h"
 #include "platform/engine/TextLabel.h"
 
 namespace engine {
@@ -19,13 +20,17 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue);
     registry.add<Button>("Button").field("interactable", &Button::interactable);
+    registry.add<MainThreadDispatcher>("MainThreadDispatcher");
 }
 
 } // namespace
 
 Engine::Engine(EngineSettings settings)
     : settings_(std::move(settings)), application_(settings_.platform, settings_.playing, settings_.screen),
-      builtins_(settings_.builtinRoot), frameLoop_(*this, settings_.clock) {
+      builtins_(settings_.builtinRoot),
+      preferences_(settings_.dataRoot.empty() ? std::filesystem::path()
+                                              : settings_.dataRoot / "preferences.json"),
+      frameLoop_(*this, settings_.clock) {
     if (currentEngine) throw Error("an engine already exists");
     currentEngine = this;
     registerBuiltinComponents(components_);

@@ -13,6 +13,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/MainThreadQueue.h"
 #include "platform/engine/MessageBus.h"
+#include "platform/engine/Preferences.h"
 #include "platform/engine/Scenes.h"
 #include "platform/engine/TypeRegistry.h"
 
@@ -48,6 +49,8 @@ public:
     BuiltinResources& builtins() { return builtins_; }
     MessageBus& messageBus() { return messageBus_; }
     MainThreadQueue& mainThreadQueue() { return queue_; }
+    // The key-value preferences, kept under the data root.
+    Preferences& preferences() { return preferences_; }
 
     // Queues `action` for the main thread; callable from any thread.
     void post(std::function<void()> action) { queue_.post(std::move(action)); }
@@ -70,6 +73,7 @@ private:
     Scenes scenes_;
     BuiltinResources builtins_;
     MessageBus messageBus_;
+    Preferences preferences_;
     FrameLoop frameLoop_;
     bool shutDown_ = false;
 };
