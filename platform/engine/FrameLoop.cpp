@@ -101,6 +101,17 @@ void FrameLoop::resume(RoutineState& state) {
     state.coroutine.destroy();
     state.coroutine = {};
     if (state.error && !state.awaited) log::exception(state.error);
+    resumeWaitersOf(state);
+}
+
+void FrameLoop::resumeWaitersOf(const RoutineState& finished) {
+    // A routine waiting on this one goes on in the frame it ended, whatever their order in the list.
+    auto routines = routines_;
+    for (auto& other : routines) {
+        if (other->done || other->running || !other->coroutine || frame_ <= other->waitFrame) continue;
+        auto* wait = std::get_if<detail::RoutineWait>(&other->coroutine.promise().wait);
+        if (wait && wait->routine.get() == &finished) resume(*other);
+    }
 }
 
 bool FrameLoop::waitIsOver(RoutineState& state) {
@@ -153,11 +164,37 @@ void FrameLoop::resumeNextFrame(std::coroutine_handle<> coroutine) {
     nextFrame_.push_back(coroutine);
 }
 
+void FrameLoop::resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime) {
+    double now = realTime ? realtimeSinceStartup() : scaledTime_;
+    timed_.push_back({coroutine, frame_, now + seconds, realTime});
+}
+
 void FrameLoop::resumeWaitingContinuations() {
-    auto waiting = std::move(nextFrame_);
+    auto due = std::move(nextFrame_);
     nextFrame_.clear();
-    for (auto h : waiting)
+    std::vector<TimedContinuation> later;
+    for (const auto& t : timed_) {
+        bool over = frame_ > t.frame && (t.realTime ? realtimeSinceStartup() : scaledTime_) >= t.until;
+        if (over)
+            due.push_back(t.coroutine);
+        else
+            later.push_back(t);
+    }
+    timed_ = std::move(later);
+    for (auto h : due)
         h.resume();
+}
+
+void FrameLoop::releaseContinuations() {
+    while (!nextFrame_.empty() || !timed_.empty()) {
+        auto waiting = std::move(nextFrame_);
+        nextFrame_.clear();
+        for (const auto& t : timed_)
+            waiting.push_back(t.coroutine);
+        timed_.clear();
+        for (auto h : waiting)
+            h.destroy();
+    }
 }
 
 void FrameLoop::stopAllRoutines() {
@@ -165,6 +202,7 @@ void FrameLoop::stopAllRoutines() {
     routines_.clear();
     for (auto& state : routines)
         RoutineHandle(state).stop();
+    releaseContinuations();
 }
 
 void FrameLoop::stopRoutinesOf(const Component& owner) {

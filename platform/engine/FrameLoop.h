@@ -1,6 +1,6 @@
 // The frame loop: one step() is one frame. Order inside a frame: queued main-thread actions, frame
 // services (the package system's network pump), start hooks, update hooks, routines, continuations that
-// waited for the next frame, queued actions again, then deferred destruction. Main thread only.
+// waited for the next frame or a time, queued actions again, then deferred destruction. Main thread only.
 #pragma once
 
 #include <coroutine>
@@ -43,7 +43,9 @@ public:
     RoutineHandle startAwaitedRoutine(Component& owner, Routine routine, std::shared_ptr<RoutineState> state);
     // Resumes `coroutine` in the next frame (tasks waiting for a frame).
     void resumeNextFrame(std::coroutine_handle<> coroutine);
-    // Drops every routine (shut-down).
+    // Resumes `coroutine` in the first later frame in which `seconds` of real (or scaled) time have passed.
+    void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime);
+    // Drops every routine, and destroys the coroutines still waiting for a frame or a time (shut-down).
     void stopAllRoutines();
     void stopRoutinesOf(const Component& owner);
 
@@ -54,7 +56,16 @@ private:
     void runRoutines();
     void resumeWaitingContinuations();
     void resume(RoutineState& state);
+    void resumeWaitersOf(const RoutineState& finished);
     bool waitIsOver(RoutineState& state);
+    void releaseContinuations();
+
+    struct TimedContinuation {
+        std::coroutine_handle<> coroutine;
+        long long frame; // the frame in which the wait began
+        double until;
+        bool realTime;
+    };
 
     Engine& engine_;
     std::shared_ptr<Clock> clock_;
@@ -68,6 +79,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> services_;
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::coroutine_handle<>> nextFrame_;
+    std::vector<TimedContinuation> timed_;
 };
 
 } // namespace engine

@@ -121,13 +121,19 @@ public:
         await_transform(const std::shared_ptr<Op>& operation) {
             return waitFor(detail::OperationWait{operation});
         }
-        // Anything with isDone() (tasks): waits until it is done.
+        // Anything with isDone() (tasks): waits until it is done, then yields its result() (a failed task
+        // rethrows into this routine).
         template <class T>
         requires(requires(T& t) { t.isDone(); } &&
-                 !std::same_as<std::remove_cvref_t<T>, RoutineHandle>) detail::WaitAwaiter
-            await_transform(T&& pending) {
+                 !std::same_as<std::remove_cvref_t<T>, RoutineHandle>) auto await_transform(T&& pending) {
             auto* waited = &pending; // a temporary lives in the frame until the wait ends
-            return waitFor(UntilWait{[waited] { return waited->isDone(); }});
+            struct PendingAwaiter : detail::WaitAwaiter {
+                decltype(waited) pending;
+                decltype(auto) await_resume() const {
+                    if constexpr (requires { pending->result(); }) return pending->result();
+                }
+            };
+            return PendingAwaiter{waitFor(UntilWait{[waited] { return waited->isDone(); }}), waited};
         }
 
         detail::WaitAwaiter waitFor(detail::Wait wait);

@@ -1,20 +1,50 @@
 #include "platform/engine/Task.h"
 
+#include <memory>
+#include <utility>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace engine::detail {
+namespace {
+
+// Owns a suspended coroutine until it is resumed; dropped unresumed (a queue that ends before it runs),
+// it destroys the coroutine, which releases its frame.
+class PendingResume {
+public:
+    explicit PendingResume(std::coroutine_handle<> coroutine) : coroutine_(coroutine) {}
+    ~PendingResume() {
+        if (coroutine_) coroutine_.destroy();
+    }
+    PendingResume(const PendingResume&) = delete;
+    PendingResume& operator=(const PendingResume&) = delete;
+    void resume() {
+        if (auto coroutine = std::exchange(coroutine_, {})) coroutine.resume();
+    }
+
+private:
+    std::coroutine_handle<> coroutine_;
+};
+
+} // namespace
 
 void resumeOnMainThread(std::coroutine_handle<> coroutine) {
-    if (Engine::exists())
-        Engine::current().post([coroutine] { coroutine.resume(); });
-    else
-        coroutine.resume();
+    if (!Engine::exists()) return coroutine.resume();
+    auto pending = std::make_shared<PendingResume>(coroutine);
+    Engine::current().post([pending] { pending->resume(); });
 }
 
 void resumeInNextFrame(std::coroutine_handle<> coroutine) {
     if (Engine::exists())
         Engine::current().frameLoop().resumeNextFrame(coroutine);
+    else
+        coroutine.resume();
+}
+
+void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime) {
+    if (Engine::exists())
+        Engine::current().frameLoop().resumeAfter(coroutine, seconds, realTime);
     else
         coroutine.resume();
 }

@@ -1,7 +1,10 @@
 // Awaitable tasks: eager C++20 coroutines (they run inside the call up to their first wait) whose
 // continuations resume on the main thread from the frame loop. A failed task rethrows into its awaiter;
 // a failed task that nobody awaited logs its failure as an exception entry when it is dropped.
-// Inside a task: co_await another Task, a std::shared_ptr of an AsyncOperation, or engine::nextFrame().
+// Inside a task: co_await another Task, a std::shared_ptr of an AsyncOperation, engine::nextFrame(),
+// engine::seconds() or engine::realSeconds(). A task still waiting for a frame, a time or its turn on the
+// main thread when the engine ends is never resumed: its frame is released, with those of the tasks
+// awaiting it. A task waiting on an operation that never finishes stays suspended.
 #pragma once
 
 #include <concepts>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Error.h"
 #include "platform/engine/Routine.h"
 
 namespace engine {
@@ -21,6 +25,8 @@ namespace detail {
 // Resumes `coroutine` on the main thread at the frame loop's next drain (at once when no engine runs).
 void resumeOnMainThread(std::coroutine_handle<> coroutine);
 void resumeInNextFrame(std::coroutine_handle<> coroutine);
+// Resumes `coroutine` once `seconds` of real (or scaled) time have passed (at once when no engine runs).
+void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime);
 void logUnobserved(const std::exception_ptr& error);
 
 template <class T>
@@ -65,6 +71,10 @@ template <class T = void>
 class Task {
 public:
     struct promise_type : detail::TaskPromiseBase<T> {
+        // A frame destroyed before it finished (its wait could no longer end) releases its awaiter too.
+        ~promise_type() {
+            if (auto next = std::exchange(this->state->continuation, {})) next.destroy();
+        }
         Task get_return_object() { return Task(this->state); }
         std::suspend_never initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept {
@@ -72,9 +82,10 @@ public:
                 bool await_ready() noexcept { return false; }
                 void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                     auto state = h.promise().state;
-                    h.destroy();
+                    auto next = std::exchange(state->continuation, {});
                     state->done = true;
-                    if (auto next = std::exchange(state->continuation, {})) detail::resumeOnMainThread(next);
+                    h.destroy();
+                    if (next) detail::resumeOnMainThread(next);
                 }
                 void await_resume() noexcept {}
             };
@@ -86,8 +97,9 @@ public:
     Task() = default;
     bool isDone() const { return state_ && state_->done; }
     bool failed() const { return isDone() && state_->error; }
-    // The result of a finished task; rethrows its failure.
+    // The result of a finished task; rethrows its failure. Throws engine::Error while it is unfinished.
     decltype(auto) result() const {
+        if (!isDone()) throw Error("the task has not finished");
         state_->observed = true;
         if (state_->error) std::rethrow_exception(state_->error);
         if constexpr (!std::is_void_v<T>) return (*state_->value);
@@ -129,6 +141,27 @@ inline auto operator co_await(NextFrameWait) {
         void await_resume() const noexcept {}
     };
     return Awaiter{};
+}
+
+// co_await engine::seconds(s) or engine::realSeconds(s) inside a task: resumes in the first frame in
+// which that much scaled (or real) time has passed, after the routines of that frame.
+inline auto operator co_await(ScaledSecondsWait wait) {
+    struct Awaiter {
+        double seconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const { detail::resumeAfter(h, seconds, false); }
+        void await_resume() const noexcept {}
+    };
+    return Awaiter{wait.seconds};
+}
+inline auto operator co_await(RealSecondsWait wait) {
+    struct Awaiter {
+        double seconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const { detail::resumeAfter(h, seconds, true); }
+        void await_resume() const noexcept {}
+    };
+    return Awaiter{wait.seconds};
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AsyncOperation.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -56,6 +57,27 @@ private:
     }
     std::vector<std::string>* calls_ = nullptr;
     std::string name_;
+};
+
+// An operation that the test finishes by hand.
+class ManualOperation : public engine::AsyncOperation {
+public:
+    using AsyncOperation::fail;
+    using AsyncOperation::succeed;
+};
+
+// "what@frame", with the current engine's frame count.
+inline std::string at(const std::string& what) {
+    return what + "@" + std::to_string(engine::Engine::current().frameLoop().frameCount());
+}
+
+// Lives in a coroutine frame and notes "released" when the frame is destroyed.
+struct FrameGuard {
+    explicit FrameGuard(std::vector<std::string>* calls) : calls(calls) {}
+    FrameGuard(const FrameGuard&) = delete;
+    FrameGuard& operator=(const FrameGuard&) = delete;
+    ~FrameGuard() { calls->push_back("released"); }
+    std::vector<std::string>* calls;
 };
 
 } // namespace enginetest
