@@ -1,5 +1,6 @@
 package com.quellhaven.tests;
 
+import com.quellhaven.player.GamePlayer;
 import java.lang.reflect.Method;
 import java.util.ArrayList;
 import java.util.HashMap;
@@ -15,6 +16,7 @@ public final class CallLog {
     private final List<String> calls = new ArrayList<>();
     private final Map<String, String> results = new HashMap<>();
     private final Map<String, String> failures = new HashMap<>();
+    private final Map<String, List<String[]>> answers = new HashMap<>();
 
     public CallLog(Class<?> owner) {
         this.owner = owner;
@@ -24,6 +26,15 @@ public final class CallLog {
         calls.clear();
         results.clear();
         failures.clear();
+        answers.clear();
+    }
+
+    /**
+     * After each later call of {@code method}, sends {@code operation} with {@code text} to the scene object
+     * {@code objectName} through the player class, from a new Java thread (joined before the call returns).
+     */
+    public synchronized void scriptAnswer(String method, String objectName, String operation, String text) {
+        answers.computeIfAbsent(method, key -> new ArrayList<>()).add(new String[] {objectName, operation, text});
     }
 
     public synchronized void scriptResult(String method, String result) {
@@ -51,7 +62,23 @@ public final class CallLog {
         calls.add(call.append("]}").toString());
         String failure = failures.get(method);
         if (failure != null) throw new IllegalStateException(failure);
+        sendAnswers(method);
         return results.get(method);
+    }
+
+    private void sendAnswers(String method) {
+        List<String[]> scripted = answers.get(method);
+        if (scripted == null) return;
+        List<String[]> messages = new ArrayList<>(scripted);
+        Thread sender = new Thread(() -> {
+            for (String[] m : messages) GamePlayer.sendMessage(m[0], m[1], m[2]);
+        }, "sdk-answer");
+        sender.start();
+        try {
+            sender.join();
+        } catch (InterruptedException error) {
+            Thread.currentThread().interrupt();
+        }
     }
 
     private Class<?>[] parameterTypes(String method) {

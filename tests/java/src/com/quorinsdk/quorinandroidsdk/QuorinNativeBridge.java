@@ -23,6 +23,11 @@ public final class QuorinNativeBridge {
         CALLS.scriptFailure(method, message);
     }
 
+    /** Answers each later call of {@code method} with the native callback {@code callback} and its text. */
+    public static void scriptAnswer(String method, String callback, String text) {
+        CALLS.scriptAnswer(method, "NativeInternalObject", callback, text);
+    }
+
     public static String recordedCalls() {
         return CALLS.recorded();
     }
