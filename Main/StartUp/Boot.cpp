@@ -1,0 +1,191 @@
+#include "Main/StartUp/Boot.h"
+
+#include <cstdlib>
+#include <exception>
+#include <optional>
+
+#include "Main/StartUp/AssetManager.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
+#include "platform/code/MetadataSupplement.h"
+#include "platform/engine/Asset.h"
+#include "platform/engine/Destroy.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Error.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/Log.h"
+#include "platform/respkg/ResourceSystem.h"
+
+namespace {
+
+// Ends the start-up sequence; CheckUpdateRoutine logs it once.
+class SequenceError : public engine::Error {
+public:
+    using Error::Error;
+};
+
+std::string environmentOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+void logStop(const std::exception& error) {
+    engine::log::error(std::string("CheckUpdate stopped: ") + error.what());
+}
+
+// The loaded asset as a T; throws SequenceError naming `what` when the load failed or gave another kind.
+template <class T>
+std::shared_ptr<T> loadedAs(const respkg::AssetHandle& handle, const std::string& what, const char* kind) {
+    if (handle.status() == engine::OperationStatus::Failed)
+        throw SequenceError(what + " " + handle.location() + " cannot be loaded: " + handle.error());
+    auto asset = handle.assetObjectAs<T>();
+    if (!asset) throw SequenceError(what + " " + handle.location() + " is not " + kind);
+    return asset;
+}
+
+} // namespace
+
+Boot::Boot()
+    : ResServerAddress(environmentOr(ServerAddressVariable, DefaultResServerAddress)),
+      extraCaFile_(environmentOr(ExtraCaFileVariable, "")) {}
+
+void Boot::onCreate() {
+    SceneSingleton<Boot>::onCreate();
+    engine::log::info("资源系统运行模式：" + std::string(respkg::playModeName(PlayMode)));
+    sceneObject().keepAcrossSceneLoads();
+}
+
+void Boot::CheckUpdate() {
+    startRoutine("CheckUpdateRoutine");
+}
+
+engine::Routine Boot::CheckUpdateRoutine() {
+    engine::log::info("CheckUpdate");
+    std::shared_ptr<PatchOperation> operation;
+    engine::Handle<engine::SceneObject> window;
+    try {
+        auto& engine = engine::Engine::current();
+        engine.messageBus().initialize();
+        respkg::HttpSettings http;
+        http.extraCaFile = extraCaFile_;
+        respkg::ResourceSystem::initialize(http);
+        auto windowTemplate = engine.builtins().load<engine::ObjectTemplate>(PATCH_WINDOW);
+        if (!windowTemplate) throw SequenceError("the built-in template PatchWindow is missing");
+        window = engine::instantiate(*windowTemplate, PatchWindowRoot.get());
+        operation = std::make_shared<PatchOperation>(DEFAULT_PACKAGE, BUILD_PIPELINE, PlayMode);
+        respkg::ResourceSystem::current().startOperation(operation);
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+    co_await operation;
+
+    std::shared_ptr<respkg::AssetHandle> localization;
+    try {
+        auto& system = respkg::ResourceSystem::current();
+        assetPackage_ = system.getPackage(DEFAULT_PACKAGE);
+        system.setDefaultPackage(assetPackage_);
+        AssetManager::Instance()->SetDefaultPackage(assetPackage_);
+        if (window) engine::destroy(*window);
+        localization = system.defaultPackage()->loadAssetAsync(LOCALIZATION_LOCATION, std::nullopt, 0);
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+    co_await localization;
+
+    std::shared_ptr<respkg::AssetHandle> configHandle;
+    try {
+        auto localizationTemplate = loadedAs<engine::ObjectTemplate>(
+            *localization, "the localization template", "an object template");
+        engine::instantiate(*localizationTemplate);
+        configHandle = respkg::ResourceSystem::current().defaultPackage()->loadAssetAsync(CONFIG_LOCATION,
+                                                                                          std::nullopt, 0);
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+    co_await configHandle;
+
+    std::shared_ptr<const Config> config;
+    try {
+        config = loadedAs<Config>(*configHandle, "the configuration record", "an AOTAssembliesConfig");
+        if (!config->MetadataPathList())
+            throw SequenceError(std::string("the configuration record ") + CONFIG_LOCATION +
+                                " has no MetadataPathList");
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+    try {
+        co_await LoadMetadataForAOTAssemblies(config);
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+    try {
+        co_await LoadHotUpdateDLL(config);
+    } catch (const std::exception& error) {
+        logStop(error);
+        co_return;
+    }
+
+    try {
+        AssetManager::Instance()->AssetsReady = true;
+        LoadHotUpdateSceneAsync();
+    } catch (const std::exception& error) {
+        logStop(error);
+    }
+}
+
+engine::Routine Boot::LoadMetadataForAOTAssemblies(std::shared_ptr<const Config> record) {
+    for (const std::string& location : *record->MetadataPathList()) {
+        auto handle = assetPackage_->loadAssetAsync(location, std::nullopt, 0);
+        co_await handle;
+        auto text = loadedAs<engine::TextResource>(*handle, "the metadata asset", "a text asset");
+        const auto result = coderuntime::supplementMetadata(text->bytes, coderuntime::MetadataMode::SuperSet);
+        engine::log::info("LoadMetadataForAOTAssembly:" + location +
+                          ". ret:" + std::string(coderuntime::resultName(result)));
+    }
+}
+
+engine::Routine Boot::LoadHotUpdateDLL(std::shared_ptr<const Config> record) {
+    auto handle = assetPackage_->loadAssetAsync(record->HotUpdatePath(), std::nullopt, 0);
+    engine::log::info("等待加载热更代码");
+    co_await handle;
+    engine::log::info("热更代码读取完毕");
+    if (handle->status() == engine::OperationStatus::Failed)
+        throw SequenceError("the game-code asset " + handle->location() +
+                            " cannot be loaded: " + handle->error());
+    try {
+        assetPackage_->verifyAssetFile(record->HotUpdatePath());
+    } catch (const engine::Error& error) {
+        throw SequenceError("the game-code asset " + record->HotUpdatePath() +
+                            " failed its verification and is not loaded: " + error.what());
+    }
+    auto text = loadedAs<engine::TextResource>(*handle, "the game-code asset", "a text asset");
+    hotUpdateAssembly_ = coderuntime::Assembly::load(text->bytes, engine::Engine::current().components(),
+                                                     record->HotUpdateName());
+    engine::log::info("热更代码加载完成");
+}
+
+void Boot::LoadHotUpdateSceneAsync() {
+    respkg::ResourceSystem::current().defaultPackage()->loadSceneAsync(
+        HOT_UPDATE_SCENE, respkg::LoadSceneMode::Single, false, 100);
+}
+
+void Boot::Quit() {
+    engine::Engine::current().application().quit();
+}
+
+const std::vector<engine::NamedRoutine>& Boot::routineTable() const {
+    static const std::vector<engine::NamedRoutine> table = {
+        engine::routineEntry("CheckUpdateRoutine", &Boot::CheckUpdateRoutine)};
+    return table;
+}
+
+void Boot::Register(engine::ComponentRegistry& components) {
+    components.add<Boot>(std::string(TypeName))
+        .field("PlayMode", &Boot::PlayMode)
+        .field("AppVersion", &Boot::AppVersion)
+        .field("PatchWindowRoot", &Boot::PatchWindowRoot);
+}

@@ -1,0 +1,225 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/startup/StartUpFixture.h"
+
+namespace {
+
+using namespace startuptest;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const std::string codes = "Assets/AssetBundle/Codes/";
+const std::vector<std::string> sequenceLines = {
+    "资源系统运行模式：", "CheckUpdate",      "UpDateManager LoadDone", "LoadMetadataForAOTAssembly:",
+    "等待加载热更代码",   "热更代码读取完毕", "热更代码加载完成",       "HotUpdateMain: "};
+
+class BootSequence : public StartUpFixture {
+protected:
+    // Editor simulation of the sample content, changed by `edit`, started from a first scene.
+    void start(
+        const std::function<void(const fs::path&)>& edit = [](const fs::path&) {}, bool withBoot = true) {
+        const fs::path streaming = buildSimulated(edit);
+        startEngine(playerBuiltin, streaming);
+        loadScene("FirstScene", firstScene(0, withBoot));
+    }
+};
+
+TEST_F(BootSequence, NormalStartLogsInOrderLoadsTheGameCodeAndEntersTheHotUpdateScene) {
+    start();
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    EXPECT_THAT(errors(), IsEmpty()) << allLog();
+    EXPECT_THAT(infoLinesStartingWith(sequenceLines),
+                ElementsAre("资源系统运行模式：EditorSimulateMode", "CheckUpdate", "UpDateManager LoadDone",
+                            "LoadMetadataForAOTAssembly:" + codes + "Engine.dll.bytes. ret:Ok",
+                            "LoadMetadataForAOTAssembly:" + codes + "ResourcePackages.dll.bytes. ret:Ok",
+                            "LoadMetadataForAOTAssembly:" + codes + "Main.dll.bytes. ret:Ok",
+                            "等待加载热更代码", "热更代码读取完毕", "热更代码加载完成",
+                            "HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.0)"));
+
+    Boot* boot = Boot::Instance();
+    ASSERT_NE(boot, nullptr);
+    ASSERT_NE(boot->AssetPackage(), nullptr);
+    EXPECT_EQ(boot->AssetPackage()->packageName(), "DefaultPackage");
+    EXPECT_EQ(respkg::ResourceSystem::current().defaultPackage(), boot->AssetPackage());
+    EXPECT_EQ(AssetManager::Instance()->package(), boot->AssetPackage());
+    ASSERT_NE(boot->HotUpdateAssembly(), nullptr);
+    EXPECT_EQ(boot->HotUpdateAssembly()->name(), "HotUpdate.dll.bytes");
+    EXPECT_TRUE(AssetManager::Instance()->AssetsReady);
+    EXPECT_TRUE(hotUpdateSceneLoaded());
+
+    // Boot and the localization instance survive the single-mode load; the first scene and the window do not.
+    auto& scenes = engineInstance->scenes();
+    EXPECT_TRUE(boot->sceneObject().scene().isKeptScene());
+    ASSERT_NE(scenes.findObject("Localization"), nullptr);
+    EXPECT_TRUE(scenes.findObject("Localization")->scene().isKeptScene());
+    EXPECT_EQ(scenes.findObject("Canvas"), nullptr);
+    EXPECT_EQ(scenes.findObject("LogoController"), nullptr);
+    EXPECT_EQ(scenes.findComponent<PatchWindow>(), nullptr);
+}
+
+TEST_F(BootSequence, TheUpdateWindowLivesUnderTheWindowRootUntilTheFlowIsDone) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return logged("CheckUpdate"); }));
+    auto* window = engineInstance->scenes().findComponent<PatchWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->sceneObject().parent(), nullptr);
+    EXPECT_EQ(window->sceneObject().parent()->name(), "Canvas");
+    EXPECT_FALSE(AssetManager::Instance()->AssetsReady);
+    ASSERT_TRUE(runUntil([&] { return logged("热更代码加载完成"); })) << allLog();
+    EXPECT_EQ(engineInstance->scenes().findComponent<PatchWindow>(), nullptr);
+}
+
+TEST_F(BootSequence, AnEmptyMetadataListSupplementsNothingAndStillLoadsTheGameCode) {
+    start([](const fs::path& content) { writeText(content / configFile, configWithMetadata("[]")); });
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_FALSE(loggedPrefix("LoadMetadataForAOTAssembly"));
+    EXPECT_TRUE(logged("热更代码加载完成"));
+    EXPECT_TRUE(AssetManager::Instance()->AssetsReady);
+}
+
+TEST_F(BootSequence, AFailingMetadataCodeIsOnlyLogged) {
+    start([](const fs::path& content) {
+        writeText(content / codes / "Broken.dll.bytes", "this is no metadata");
+        writeText(content / configFile,
+                  configWithMetadata(R"([")" + codes + R"(Engine.dll.bytes", ")" + codes +
+                                     R"(Broken.dll.bytes", ")" + codes + R"(Main.dll.bytes"])"));
+    });
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    EXPECT_THAT(errors(), IsEmpty());
+    EXPECT_THAT(infoLinesStartingWith({"LoadMetadataForAOTAssembly"}),
+                ElementsAre("LoadMetadataForAOTAssembly:" + codes + "Engine.dll.bytes. ret:Ok",
+                            "LoadMetadataForAOTAssembly:" + codes + "Broken.dll.bytes. ret:BadFormat",
+                            "LoadMetadataForAOTAssembly:" + codes + "Main.dll.bytes. ret:Ok"));
+    EXPECT_TRUE(logged("热更代码加载完成"));
+}
+
+TEST_F(BootSequence, WithoutABootInTheFirstSceneInstanceMakesOneAndTheWindowGoesToTheSceneRoot) {
+    start([](const fs::path&) {}, false);
+    ASSERT_TRUE(runUntil([&] { return logged("CheckUpdate"); }));
+    EXPECT_TRUE(logged("资源系统运行模式：EditorSimulateMode"));
+    Boot* boot = Boot::Instance();
+    ASSERT_NE(boot, nullptr);
+    EXPECT_EQ(boot->sceneObject().name(), "Boot");
+    EXPECT_EQ(boot->PlayMode, respkg::PlayMode::EditorSimulateMode);
+    EXPECT_EQ(boot->AppVersion, "");
+    EXPECT_EQ(boot->PatchWindowRoot, nullptr);
+    auto* window = engineInstance->scenes().findComponent<PatchWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->sceneObject().parent(), nullptr);
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(BootSequence, ASecondBootInALaterSceneLogsKeepsItselfAndGoesAway) {
+    start();
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    Boot* first = Boot::Instance();
+    ASSERT_NE(first, nullptr);
+    engine::Handle<Boot> firstHandle(first);
+
+    auto later = nlohmann::ordered_json::parse(
+        R"([{"name": "Boot2", "components": [{"type": "Boot", "fields": {"PlayMode": 2}}]}])");
+    loadScene("Later", later);
+    EXPECT_TRUE(logged("资源系统运行模式：HostPlayMode"));
+    auto* second = engineInstance->scenes().findObject("Boot2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->scene().isKeptScene());
+    frame();
+    EXPECT_EQ(engineInstance->scenes().findObject("Boot2"), nullptr);
+    EXPECT_NE(firstHandle, nullptr);
+    EXPECT_EQ(Boot::Instance(), nullptr);
+}
+
+TEST_F(BootSequence, ASecondCheckUpdateStopsWithAnErrorAndTheFirstRunGoesOn) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return logged("UpDateManager LoadDone"); }));
+    Boot::Instance()->CheckUpdate();
+    const auto checks = infoLinesStartingWith({"CheckUpdate"});
+    EXPECT_EQ(checks.size(), 2u);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_THAT(errors()[0], HasSubstr("CheckUpdate stopped: "));
+    ASSERT_TRUE(runUntil([&] { return loggedPrefix("HotUpdateMain: game code running"); })) << allLog();
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(infoLinesStartingWith({"热更代码加载完成"}).size(), 1u);
+}
+
+// A fault in the content ends the sequence with one error line; nothing after that point runs.
+struct FailureCase {
+    const char* name;
+    std::function<void(const fs::path&)> edit;
+    const char* error;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BootSequenceFailure : public BootSequence, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(BootSequenceFailure, EndsTheSequenceWithAnErrorLine) {
+    start(GetParam().edit);
+    ASSERT_TRUE(runToGameCodeOrError()) << allLog();
+    ASSERT_EQ(errors().size(), 1u) << allLog();
+    EXPECT_THAT(errors()[0], HasSubstr("CheckUpdate stopped: "));
+    EXPECT_THAT(errors()[0], HasSubstr(GetParam().error));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(logged("热更代码加载完成"));
+    EXPECT_FALSE(loggedPrefix("HotUpdateMain: "));
+    EXPECT_FALSE(AssetManager::Instance()->AssetsReady);
+    EXPECT_FALSE(hotUpdateSceneLoaded());
+    EXPECT_EQ(Boot::Instance()->HotUpdateAssembly(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, BootSequenceFailure,
+    testing::Values(
+        FailureCase{"NoMetadataList",
+                    [](const fs::path& c) { writeText(c / configFile, configWithMetadata("null")); },
+                    "has no MetadataPathList"},
+        FailureCase{"MissingMetadataAsset",
+                    [](const fs::path& c) {
+                        writeText(c / configFile,
+                                  configWithMetadata(R"([")" + codes + R"(Nowhere.dll.bytes"])"));
+                    },
+                    "the metadata asset Assets/AssetBundle/Codes/Nowhere.dll.bytes cannot be loaded"},
+        FailureCase{"MetadataNotText",
+                    [](const fs::path& c) {
+                        writeText(c / configFile,
+                                  configWithMetadata(
+                                      R"(["Assets/AssetBundle/UIConfig/AOTAssembliesConfig.asset"])"));
+                    },
+                    "is not a text asset"},
+        FailureCase{"GameCodeNotALibrary",
+                    [](const fs::path& c) { writeText(c / codes / "HotUpdate.dll.bytes", "not a library"); },
+                    "the bytes are not a shared library"},
+        FailureCase{"ConfigOfAnotherType",
+                    [](const fs::path& c) {
+                        writeText(c / configFile, R"({"type": "BuildinFileManifest", "fields": {}})");
+                    },
+                    "is not an AOTAssembliesConfig"},
+        FailureCase{"NoLocalizationTemplate",
+                    [](const fs::path& c) {
+                        fs::remove(c / "Assets/AssetBundle/Localization/Localization.prefab.template.json");
+                    },
+                    "the localization template Assets/AssetBundle/Localization/Localization.prefab cannot be "
+                    "loaded"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartUpFixture, AMissingPatchWindowTemplateEndsTheSequence) {
+    const fs::path builtin = root / "builtin";
+    fs::create_directories(builtin);
+    const fs::path streaming = buildSimulated([](const fs::path&) {});
+    startEngine(builtin, streaming);
+    loadScene("FirstScene", firstScene(0));
+    ASSERT_TRUE(runUntil([&] { return !errors().empty(); }, 10));
+    EXPECT_THAT(errors(), ElementsAre("CheckUpdate stopped: the built-in template PatchWindow is missing"));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(logged("等待加载热更代码"));
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Main/StartUp/Boot.h"
+#include "tests/update/UpdateFixture.h"
+
+struct PatchOperationProbe {
+    static void handle(PatchOperation& operation, const engine::Message& message) {
+        operation.OnHandleEventMessage(message);
+    }
+};
+
+namespace updatetest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::vector<std::string> statusesToDownloader = {
+    "PatchStatesChange:Initialize Packages！", "PatchStatesChange:Fetch Latest Package Version!",
+    "PatchStatesChange:Update Package Manifest！", "PatchStatesChange:Create Package Downloader！"};
+
+class FlowTest : public FlowFixture {
+protected:
+    std::vector<std::string> statuses() const { return messages.starting("PatchStatesChange:"); }
+    std::vector<std::string> addressLines(const std::string& base, const std::string& folder) const {
+        return {base, base + folder, base, base + folder};
+    }
+};
+
+TEST_F(FlowTest, HostFlowFindsFilesWaitsForThePlayerDownloadsAndClearsTheCache) {
+    buildVersion(appVersion, std::vector<std::size_t>(12, 300));
+    testing_support::writeText(cacheFiles() / "stale_00000000.bundle", "left from an old version");
+
+    startFlow();
+    // The first status is posted inside the start call, after the four address lines.
+    EXPECT_THAT(messages.entries, ElementsAre("PatchStatesChange:Initialize Packages！"));
+    EXPECT_EQ(tips(), "Initialize Packages！");
+    EXPECT_THAT(log.texts(engine::LogLevel::Info),
+                ElementsAreArray(addressLines(server->baseUrl(), androidFolder)));
+
+    const std::string found = "FoundUpdateFiles:12/" + std::to_string(totalBytes()) + "/1.0.3";
+    ASSERT_TRUE(runUntilMessage(found));
+    EXPECT_THAT(messages.entries, ElementsAre(statusesToDownloader[0], statusesToDownloader[1],
+                                              statusesToDownloader[2], statusesToDownloader[3], found));
+    EXPECT_TRUE(log.contains("download files !12"));
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(boxText(shownBoxes()[0]), "Found update patch files, Version 1.0.3, Total szie 0.1MB");
+
+    // Nothing moves until the player answers.
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_EQ(operation->CurrentNode(), "FsmCreatePackageDownloader");
+    EXPECT_FALSE(operation->isDone());
+    EXPECT_FALSE(fs::exists(cacheFiles() / manifest.bundles[0].fileName));
+
+    messages.entries.clear();
+    ASSERT_TRUE(pressOk(shownBoxes()[0]));
+    EXPECT_THAT(messages.entries, ElementsAre("UserBeginDownloadWebFiles",
+                                              "PatchStatesChange:Start Downloading Patch Files！"));
+    EXPECT_TRUE(shownBoxes().empty());
+
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+    EXPECT_TRUE(operation->succeeded());
+    EXPECT_EQ(operation->Steps(), PatchOperation::ESteps::Done);
+    const auto progress = messages.starting("DownloadProgressUpdate:");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), "DownloadProgressUpdate:12/12/" + std::to_string(totalBytes()) + "/" +
+                                   std::to_string(totalBytes()));
+    EXPECT_EQ(messages.entries.back(), "PatchStatesChange:Clear Unused Cache Files！");
+    EXPECT_EQ(tips(), "Clear Unused Cache Files！");
+    EXPECT_FLOAT_EQ(slider(), 1.0f);
+    for (const auto& bundle : manifest.bundles)
+        EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
+    EXPECT_FALSE(fs::exists(cacheFiles() / "stale_00000000.bundle"));
+    EXPECT_TRUE(messages.starting("WebFileDownloadFailed").empty());
+    EXPECT_TRUE(log.texts(engine::LogLevel::Warning).empty());
+}
+
+TEST_F(FlowTest, NothingToDownloadEndsAtTheNextUpdateWithoutClearingTheCache) {
+    buildVersion(appVersion, {200, 200});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    pressOk(shownBoxes()[0]);
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+
+    relaunch();
+    testing_support::writeText(cacheFiles() / "stale_00000000.bundle", "kept");
+    messages.entries.clear();
+    log.clear();
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return log.contains("Not found any download files !"); }));
+    EXPECT_EQ(operation->CurrentNode(), "FsmUpdaterDone");
+    EXPECT_FALSE(operation->isDone()); // done at the operation's next update
+    frame();
+    EXPECT_TRUE(operation->succeeded());
+    EXPECT_THAT(messages.entries, ElementsAreArray(statusesToDownloader));
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_TRUE(fs::exists(cacheFiles() / "stale_00000000.bundle"));
+    EXPECT_FALSE(log.contains("download files !0"));
+}
+
+TEST_F(FlowTest, UserMessagesAfterTheFlowIsDoneReachNoListener) {
+    buildVersion(appVersion, {100});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    pressOk(shownBoxes()[0]);
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+    messages.group.removeAllListeners();
+
+    auto& bus = engineInstance->messageBus();
+    EXPECT_EQ(bus.listenerCount(typeid(UserEventDefine::UserTryInitialize)), 0u);
+    EXPECT_EQ(bus.listenerCount(typeid(UserEventDefine::UserTryDownloadWebFiles)), 0u);
+    const std::string tipsBefore = tips();
+    UserEventDefine::UserTryInitialize::SendEventMessage();
+    UserEventDefine::UserTryDownloadWebFiles::SendEventMessage();
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(operation->CurrentNode(), "FsmUpdaterDone");
+    EXPECT_EQ(tips(), tipsBefore);
+}
+
+// A failure, its box and the answer that re-enters the failed node; the fault hits `times` requests.
+struct FailureCase {
+    const char* name;
+    std::function<void(const fs::path&, TestServer&)> inject; // makes the step fail
+    std::function<void(const fs::path&)> repair; // before the last retry (nothing for server faults)
+    int times;
+    const char* failure;
+    const char* boxText;
+    const char* answer;
+    const char* reenteredStatus;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FlowFailureTest : public FlowTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FlowFailureTest, EachFailureShowsItsBoxAndTheAnswerReentersTheFailedNode) {
+    const FailureCase& c = GetParam();
+    buildVersion(appVersion, {100, 100});
+    c.inject(root, *server);
+    startFlow();
+
+    for (int attempt = 0; attempt < c.times; ++attempt) {
+        ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); })) << "attempt " << attempt;
+        EXPECT_EQ(countOf(c.failure), static_cast<std::size_t>(attempt + 1));
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(boxText(shownBoxes()[0]), c.boxText);
+        EXPECT_EQ(log.texts(engine::LogLevel::Warning).size(), static_cast<std::size_t>(attempt + 1));
+        EXPECT_FALSE(log.texts(engine::LogLevel::Warning).back().empty());
+        // It stays in the failed node until the player answers.
+        const std::string node(operation->CurrentNode());
+        for (int i = 0; i < 20; ++i)
+            frame();
+        EXPECT_EQ(operation->CurrentNode(), node);
+        EXPECT_EQ(countOf(c.failure), static_cast<std::size_t>(attempt + 1));
+
+        if (attempt + 1 == c.times && c.repair) c.repair(root);
+        const std::size_t mark = messages.entries.size();
+        ASSERT_TRUE(pressOk(shownBoxes()[0]));
+        EXPECT_THAT(std::vector<std::string>(messages.entries.begin() + static_cast<std::ptrdiff_t>(mark),
+                                             messages.entries.end()),
+                    ElementsAre(c.answer, c.reenteredStatus));
+        EXPECT_TRUE(shownBoxes().empty());
+    }
+    ASSERT_TRUE(runUntil([&] { return messages.starting("FoundUpdateFiles:").size() == 1; }));
+    EXPECT_EQ(messages.entries.back(), "FoundUpdateFiles:2/" + std::to_string(totalBytes()) + "/1.0.3");
+    EXPECT_EQ(countOf(c.failure), static_cast<std::size_t>(c.times));
+}
+
+const fs::path badBuiltinVersion =
+    fs::path("streaming") / "BuiltinPackages" / "DefaultPackage" / "DefaultPackage.version";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FlowFailureTest,
+    ::testing::Values(FailureCase{"Initialize",
+                                  [](const fs::path& root, TestServer&) {
+                                      testing_support::writeText(root / badBuiltinVersion, "../up");
+                                  },
+                                  [](const fs::path& root) { fs::remove(root / badBuiltinVersion); }, 1,
+                                  "InitializeFailed", "Failed to initialize package !", "UserTryInitialize",
+                                  "PatchStatesChange:Initialize Packages！"},
+                      FailureCase{"VersionTwice",
+                                  [](const fs::path&, TestServer& server) {
+                                      server.setFault(androidFolder + "/DefaultPackage.version",
+                                                      {TestServer::FaultKind::Status, 503, 2});
+                                  },
+                                  nullptr, 2, "PackageVersionUpdateFailed",
+                                  "Failed to update static version, please check the network status.",
+                                  "UserTryUpdatePackageVersion",
+                                  "PatchStatesChange:Fetch Latest Package Version!"},
+                      FailureCase{"Manifest",
+                                  [](const fs::path&, TestServer& server) {
+                                      server.setFault(androidFolder + "/DefaultPackage_1.0.3.json",
+                                                      {TestServer::FaultKind::Status, 500, 1});
+                                  },
+                                  nullptr, 1, "PatchManifestUpdateFailed",
+                                  "Failed to update patch manifest, please check the network status.",
+                                  "UserTryUpdatePatchManifest",
+                                  "PatchStatesChange:Update Package Manifest！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddresses) {
+    buildVersion(appVersion, {100});
+    testing_support::writeText(root / badBuiltinVersion, "../up");
+    startFlow();
+    ASSERT_TRUE(runUntilMessage("InitializeFailed"));
+    auto package = respkg::ResourceSystem::current().tryGetPackage("DefaultPackage");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Failed);
+    EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), 4u);
+
+    fs::remove(root / badBuiltinVersion);
+    pressOk(shownBoxes()[0]);
+    EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), 8u); // the address is computed again
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmUpdatePackageVersion"; }));
+    EXPECT_EQ(respkg::ResourceSystem::current().tryGetPackage("DefaultPackage"), package);
+    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Succeeded);
+}
+
+TEST_F(FlowTest, StepsWaitHalfASecondOfRealTimeAfterPostingTheirStatus) {
+    buildVersion(appVersion, {100});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmUpdatePackageVersion"; }));
+    const int before = server->requestsFor(androidFolder + "/DefaultPackage.version");
+    engineInstance->frameLoop().run(1, 0.2);
+    engineInstance->frameLoop().run(1, 0.2);
+    EXPECT_EQ(server->requestsFor(androidFolder + "/DefaultPackage.version"), before);
+    ASSERT_TRUE(runUntil(
+        [&] { return server->requestsFor(androidFolder + "/DefaultPackage.version") > before; }, 50));
+    // The request carries the time, so that no cache answers it.
+    bool timed = false;
+    for (const auto& target : server->targets())
+        if (target.rfind(androidFolder + "/DefaultPackage.version?", 0) == 0) timed = true;
+    EXPECT_TRUE(timed);
+}
+
+TEST_F(FlowTest, FailedDownloadRunPostsOneMessageAndItsRetryCountsOnlyTheMissingFiles) {
+    buildVersion(appVersion, {400, 400, 400, 400});
+    server->setFault(bundlePath(1), {TestServer::FaultKind::Status, 404, -1});
+    server->setFault(bundlePath(2), {TestServer::FaultKind::Status, 404, -1});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    pressOk(shownBoxes()[0]);
+
+    ASSERT_TRUE(runUntil([&] { return !messages.starting("WebFileDownloadFailed:").empty(); }));
+    for (int i = 0; i < 30; ++i)
+        frame();
+    const auto failures = messages.starting("WebFileDownloadFailed:");
+    ASSERT_EQ(failures.size(), 1u);
+    const std::string failedFile = failures[0].substr(std::string("WebFileDownloadFailed:").size());
+    EXPECT_THAT(failedFile, ::testing::AnyOf(manifest.bundles[1].fileName, manifest.bundles[2].fileName));
+    EXPECT_FALSE(messages.lastDownloadError.empty());
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(boxText(shownBoxes()[0]),
+              "Failed to download file : " + failedFile); // the error text is not shown
+    // The file named failed its first try and 3 more; the other stops where the run stopped.
+    const std::size_t named = failedFile == manifest.bundles[1].fileName ? 1 : 2;
+    EXPECT_EQ(server->requestsFor(bundlePath(named)), 4);
+    EXPECT_LE(server->requestsFor(bundlePath(3 - named)), 4);
+    EXPECT_EQ(operation->CurrentNode(), "FsmDownloadPackageFiles");
+    EXPECT_TRUE(log.texts(engine::LogLevel::Warning).empty());
+    EXPECT_TRUE(fs::exists(cacheFiles() / manifest.bundles[0].fileName));
+    EXPECT_TRUE(fs::exists(cacheFiles() / manifest.bundles[3].fileName));
+
+    server->clearFaults();
+    messages.entries.clear();
+    pressOk(shownBoxes()[0]);
+    EXPECT_THAT(messages.entries,
+                ElementsAre("UserTryDownloadWebFiles", "PatchStatesChange:Create Package Downloader！"));
+    const std::int64_t missing =
+        static_cast<std::int64_t>(manifest.bundles[1].fileSize + manifest.bundles[2].fileSize);
+    const std::string found = "FoundUpdateFiles:2/" + std::to_string(missing) + "/1.0.3";
+    ASSERT_TRUE(runUntilMessage(found));
+    EXPECT_TRUE(log.contains("download files !2"));
+    pressOk(shownBoxes()[0]);
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+    for (const auto& bundle : manifest.bundles)
+        EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
+    EXPECT_EQ(messages.starting("DownloadProgressUpdate:").back(),
+              "DownloadProgressUpdate:2/2/" + std::to_string(missing) + "/" + std::to_string(missing));
+}
+
+TEST_F(FlowTest, CorruptDownloadIsNotKeptAndCountsAsAFailedTry) {
+    buildVersion(appVersion, {500});
+    server->setFault(bundlePath(0), {TestServer::FaultKind::WrongBytes, 200, -1});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    pressOk(shownBoxes()[0]);
+    ASSERT_TRUE(runUntilMessage("WebFileDownloadFailed:" + manifest.bundles[0].fileName));
+    EXPECT_EQ(server->requestsFor(bundlePath(0)), 4);
+    EXPECT_FALSE(fs::exists(cacheFiles() / manifest.bundles[0].fileName));
+}
+
+TEST_F(FlowTest, EditorSimulationUsesTheSimulatedBuildOfTheBuildPipeline) {
+    buildVersion(appVersion, {100});
+    startFlow(respkg::PlayMode::EditorSimulateMode);
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+    EXPECT_TRUE(log.contains("Not found any download files !"));
+    EXPECT_THAT(messages.entries, ElementsAreArray(statusesToDownloader));
+    EXPECT_EQ(log.texts(engine::LogLevel::Info), std::vector<std::string>{"Not found any download files !"});
+    EXPECT_EQ(server->targets().size(), 0u);
+}
+
+TEST_F(FlowTest, EditorSimulationOfAnotherPipelineFailsToInitialise) {
+    buildVersion(appVersion, {100});
+    startFlow(respkg::PlayMode::EditorSimulateMode, "OtherPipeline");
+    ASSERT_TRUE(runUntilMessage("InitializeFailed"));
+    ASSERT_EQ(log.texts(engine::LogLevel::Warning).size(), 1u);
+    EXPECT_THAT(log.texts(engine::LogLevel::Warning)[0], ::testing::HasSubstr("OtherPipeline"));
+    EXPECT_EQ(operation->CurrentNode(), "FsmInitializePackage");
+}
+
+TEST_F(FlowTest, OfflineWithoutBuiltinFilesFailsToInitialiseWithoutAskingTheServer) {
+    buildVersion(appVersion, {100});
+    startFlow(respkg::PlayMode::OfflinePlayMode);
+    ASSERT_TRUE(runUntilMessage("InitializeFailed"));
+    EXPECT_TRUE(log.texts(engine::LogLevel::Info).empty());
+    EXPECT_EQ(boxText(shownBoxes()[0]), "Failed to initialize package !");
+    EXPECT_EQ(server->targets().size(), 0u);
+}
+
+TEST_F(FlowTest, UnknownPlayModeStartsNoInitialisationAndNeverGoesOn) {
+    buildVersion(appVersion, {100});
+    startFlow(static_cast<respkg::PlayMode>(7));
+    EXPECT_THAT(messages.entries, ElementsAre("PatchStatesChange:Initialize Packages！", "InitializeFailed"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Warning), ElementsAre("Unsupported play mode: 7"));
+    auto package = respkg::ResourceSystem::current().tryGetPackage("DefaultPackage");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::None);
+    pressOk(shownBoxes()[0]);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_EQ(operation->CurrentNode(), "FsmInitializePackage");
+    EXPECT_EQ(countOf("InitializeFailed"), 2u);
+}
+
+TEST_F(FlowTest, AMessageTypeTheFlowDoesNotHandleIsNotImplemented) {
+    buildVersion(appVersion, {100});
+    startFlow();
+    try {
+        PatchOperationProbe::handle(*operation, PatchEventDefine::InitializeFailed());
+        FAIL() << "no error";
+    } catch (const engine::NotImplemented& error) {
+        EXPECT_STREQ(error.what(), "PatchEventDefine+InitializeFailed");
+    }
+}
+
+TEST_F(FlowTest, AFlowDroppedWhileAStepWaitsLeavesTheStepHarmless) {
+    buildVersion(appVersion, {100});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmUpdatePackageVersion"; }));
+    // The package system lets go of an ended operation at its next update; then the flow is gone.
+    operation->abort();
+    std::weak_ptr<PatchOperation> flow = operation;
+    operation.reset();
+    messages.entries.clear();
+    frame();
+    EXPECT_TRUE(flow.expired());
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_TRUE(messages.entries.empty());
+    EXPECT_EQ(server->requestsFor(androidFolder + "/DefaultPackage.version"), 0);
+}
+
+// The folder address by platform and base address: logged twice (main and fallback) before initialising.
+struct AddressCase {
+    const char* name;
+    engine::RuntimePlatform platform;
+    const char* base;
+    const char* folder;
+    friend void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FlowAddressTest : public FlowTest, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(FlowAddressTest, HostModeLogsTheBaseAndFolderAddressTwice) {
+    const AddressCase& c = GetParam();
+    stopEngine();
+    startEngine(c.platform);
+    startFlow(respkg::PlayMode::WebPlayMode, "BuiltinBuildPipeline", c.base);
+    EXPECT_THAT(log.texts(engine::LogLevel::Info), ElementsAre(c.base, c.folder, c.base, c.folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, FlowAddressTest,
+    ::testing::Values(AddressCase{"Android", engine::RuntimePlatform::Android, "https://cdn.example",
+                                  "https://cdn.example/CDN/Quellhaven/Android/1.0.3"},
+                      AddressCase{"IOS", engine::RuntimePlatform::IOS, "https://cdn.example",
+                                  "https://cdn.example/CDN/Quellhaven/iOS/1.0.3"},
+                      AddressCase{"Web", engine::RuntimePlatform::WebPlayer, "https://cdn.example",
+                                  "https://cdn.example/CDN/Quellhaven/WebGL/1.0.3"},
+                      AddressCase{"Desktop", engine::RuntimePlatform::Other, "https://cdn.example",
+                                  "https://cdn.example/CDN/Android/1.0.3"},
+                      AddressCase{"EmptyBase", engine::RuntimePlatform::Android, "",
+                                  "/CDN/Quellhaven/Android/1.0.3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace updatetest
+
+namespace updatetest {
+namespace {
+
+TEST_F(FlowTest, ByDefaultTheAddressComesFromTheStartUpDriver) {
+    buildVersion(appVersion, {100});
+    ::setenv(Boot::ServerAddressVariable, server->baseUrl().c_str(), 1);
+    Boot* boot = Boot::Instance();
+    ASSERT_NE(boot, nullptr);
+    boot->AppVersion = appVersion;
+    openWindow();
+    log.clear();
+    operation = std::make_shared<PatchOperation>("DefaultPackage", "BuiltinBuildPipeline",
+                                                 respkg::PlayMode::HostPlayMode);
+    respkg::ResourceSystem::current().startOperation(operation);
+    EXPECT_THAT(log.texts(engine::LogLevel::Info),
+                ::testing::ElementsAreArray(addressLines(server->baseUrl(), androidFolder)));
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    EXPECT_EQ(boxText(shownBoxes()[0]).rfind("Found update patch files, Version 1.0.3", 0), 0u);
+    ::unsetenv(Boot::ServerAddressVariable);
+}
+
+} // namespace
+} // namespace updatetest
