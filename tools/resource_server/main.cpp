@@ -1,8 +1,11 @@
-// resource_server: serves a folder over HTTP on a loopback port until it is stopped (SIGINT/SIGTERM).
-// Usage: resource_server --root DIR --port N [--host 127.0.0.1]. Prints "listening on http://HOST:PORT".
+// resource_server: serves a folder over HTTP, or HTTPS with --cert/--key (PEM files), on a loopback port
+// until it is stopped (SIGINT/SIGTERM).
+// Usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE].
+// Prints "listening on http://HOST:PORT" (or https://).
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
@@ -20,6 +23,8 @@ void stopServer(int) {
 int main(int argc, char** argv) {
     std::string root;
     std::string host = "127.0.0.1";
+    std::string cert;
+    std::string key;
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
@@ -29,12 +34,31 @@ int main(int argc, char** argv) {
             port = std::stoi(argv[i + 1]);
         else if (flag == "--host")
             host = argv[i + 1];
+        else if (flag == "--cert")
+            cert = argv[i + 1];
+        else if (flag == "--key")
+            key = argv[i + 1];
     }
     if (root.empty() || !std::filesystem::is_directory(root)) {
-        std::cerr << "usage: resource_server --root DIR --port N [--host 127.0.0.1]\n";
+        std::cerr
+            << "usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE]\n";
         return 2;
     }
-    httplib::Server server;
+    if (cert.empty() != key.empty()) {
+        std::cerr << "resource_server: --cert and --key go together\n";
+        return 2;
+    }
+    const bool tls = !cert.empty();
+    std::unique_ptr<httplib::Server> owned;
+    if (tls)
+        owned = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    else
+        owned = std::make_unique<httplib::Server>();
+    httplib::Server& server = *owned;
+    if (!server.is_valid()) {
+        std::cerr << "resource_server: cannot use the certificate " << cert << " and key " << key << "\n";
+        return 1;
+    }
     if (!server.set_mount_point("/", root)) {
         std::cerr << "resource_server: cannot serve " << root << "\n";
         return 1;
@@ -53,7 +77,7 @@ int main(int argc, char** argv) {
     runningServer = &server;
     std::signal(SIGINT, stopServer);
     std::signal(SIGTERM, stopServer);
-    std::cout << "listening on http://" << host << ":" << port << std::endl;
+    std::cout << "listening on " << (tls ? "https://" : "http://") << host << ":" << port << std::endl;
     server.listen_after_bind();
     return 0;
 }
