@@ -4,11 +4,10 @@
 // creates one; enqueueing when none exists fails with an error.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/MainThreadQueue.h"
 
 namespace engine {
 
@@ -26,7 +25,7 @@ public:
     void onDestroy() override;
 
 private:
-    std::deque<std::function<void()>> queue_; // guarded by the dispatcher's queue lock
+    MainThreadQueue queue_;
 };
 
 } // namespace engine
