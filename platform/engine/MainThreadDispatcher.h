@@ -4,10 +4,11 @@
 // creates one; enqueueing when none exists fails with an error.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <mutex>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/MainThreadQueue.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ public:
     void onDestroy() override;
 
 private:
-    MainThreadQueue queue_;
+    std::deque<std::function<void()>> queue_; // guarded by the dispatcher's queue lock
 };
 
 } // namespace engine
