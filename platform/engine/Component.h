@@ -91,6 +91,7 @@ private:
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool destroying_ = false;
 };
 
 } // namespace engine

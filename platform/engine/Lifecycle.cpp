@@ -68,17 +68,25 @@ void Lifecycle::update(Component& component) {
 }
 
 void Lifecycle::runDestroyHook(Component& component) {
-    if (component.isDestroyed()) return;
+    if (component.isDestroyed() || component.destroying_) return;
+    component.destroying_ = true; // a hook that destroys its own component does not run twice
     if (component.created_) runHook([&] { component.onDestroy(); });
     component.markDestroyed();
     if (Engine::exists()) Engine::current().frameLoop().stopRoutinesOf(component);
 }
 
 void Lifecycle::destroyTree(SceneObject& object) {
+    // Hooks may destroy siblings or children at once: walk handles, not the vectors they change.
+    std::vector<Handle<Component>> components;
     for (auto& c : object.components_)
-        runDestroyHook(*c);
+        components.emplace_back(c.get());
+    for (auto& c : components)
+        if (c) runDestroyHook(*c);
+    std::vector<Handle<SceneObject>> children;
     for (auto& child : object.children_)
-        destroyTree(*child);
+        children.emplace_back(child.get());
+    for (auto& child : children)
+        if (child) destroyTree(*child);
     object.markDestroyed();
 }
 

@@ -166,3 +166,45 @@ TEST_F(SceneObjectTest, PauseAndQuitReachCreatedComponents) {
 
 } // namespace
 } // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Destroys another component, a child or itself at once from its destruction hook.
+class Wrecker : public engine::Component {
+public:
+    engine::Handle<engine::Component> sibling;
+    engine::Handle<SceneObject> child;
+    bool self = false;
+    void onDestroy() override {
+        if (sibling) engine::destroyImmediate(*sibling);
+        if (child) engine::destroyImmediate(*child);
+        if (self) engine::destroyImmediate(*this);
+    }
+};
+
+TEST_F(SceneObjectTest, DestructionHooksThatDestroyOtherPartsOfTheTreeAtOnce) {
+    auto object = SceneObject::create("Object");
+    auto& first = object->addComponent<Wrecker>();
+    auto& second = object->addComponent<Recorder>(&calls, "second");
+    auto& third = object->addComponent<Recorder>(&calls, "third");
+    auto child = SceneObject::create("Child", object.get());
+    child->addComponent<Recorder>(&calls, "child");
+    first.sibling = &second;
+    first.child = child;
+    first.self = true;
+    calls.clear();
+    Handle<Wrecker> wrecker = &first;
+    Handle<Recorder> thirdHandle = &third;
+
+    engine::destroyImmediate(*object);
+
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(wrecker, nullptr);
+    EXPECT_EQ(thirdHandle, nullptr);
+    EXPECT_EQ(calls, (Strings{"second:destroy", "child:destroy", "third:destroy"}));
+    frame(); // buried memory is freed at the end of the frame
+}
+
+} // namespace
+} // namespace enginetest

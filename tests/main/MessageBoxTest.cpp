@@ -17,6 +17,11 @@ struct MessageBoxProbe {
         return out;
     }
     static bool disposed() { return !MessageBox::_shared; }
+    // Forgets the process-wide pool so that each test starts as a fresh process would.
+    static void reset() {
+        MessageBox::_shared.reset();
+        MessageBox::_disposed = false;
+    }
 };
 
 namespace {
@@ -25,10 +30,10 @@ using engine::Button;
 using engine::RichTextLabel;
 using engine::TextLabel;
 
-// The dialog pool is process-wide; ctest runs every test in its own process.
+// The dialog pool is process-wide: every test starts from a forgotten pool.
 class MessageBoxTest : public enginetest::EngineFixture {
 protected:
-    MessageBoxTest() : EngineFixture(QH_BUILTIN_DIR) {}
+    MessageBoxTest() : EngineFixture(QH_BUILTIN_DIR) { MessageBoxProbe::reset(); }
 
     static void press(const MessageBox& box, const char* button) {
         ASSERT_TRUE(box.dialogObject->getComponentInChild<Button>(std::string("Buttons/") + button)->press());
@@ -222,6 +227,7 @@ TEST_F(MessageBoxTest, DestroyedDialogReleasesWaitersAndLeavesThePool) {
 } // namespace
 
 TEST(MessageBoxTemplate, MissingTemplateIsLoggedAndShowFails) {
+    MessageBoxProbe::reset();
     engine::CapturingLogSink log;
     engine::ScopedLogSink capture(log);
     engine::Engine engine; // no built-in resources at all
