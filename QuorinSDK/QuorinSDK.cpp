@@ -53,7 +53,10 @@ void QuorinSDK::Init() {
         RunAfterGetConfig(configText);
         return;
     }
-    QuorinSDKConfig::GetConfig(*this, [this](const Text& config) { RunAfterGetConfig(config); });
+    // The stored handler outlives this component; it does nothing once the component is gone.
+    QuorinSDKConfig::GetConfig(*this, [self = engine::Handle<QuorinSDK>(this)](const Text& config) {
+        if (QuorinSDK* sdk = self.get()) sdk->RunAfterGetConfig(config);
+    });
 }
 
 void QuorinSDK::BindCallbackManager() {

@@ -40,13 +40,12 @@ void queue(const std::function<void()>& action) {
 }
 
 // One static call on a fresh class handle; every error is logged as an exception entry and answered with
-// the result kind's default. The arguments are made inside, so a listener proxy that fails is caught too.
-template <class R, class MakeArgs>
-R callCaught(std::string_view javaClass, std::string_view methodName, const MakeArgs& makeArgs) {
+// the result kind's default.
+template <class R>
+R callCaught(std::string_view javaClass, std::string_view methodName, const Args& args) {
     try {
         engine::log::info("call android method " + std::string(methodName) + ";");
         const java::JavaClass handle(javaClass);
-        const Args args = makeArgs();
         if constexpr (std::is_same_v<R, bool>) {
             return handle.callStaticBool(methodName, args);
         } else if constexpr (std::is_same_v<R, Text>) {
@@ -109,7 +108,7 @@ void QuorinSDKGoogleUMP::onCreate() {
 
 template <class R>
 R QuorinSDKGoogleUMP::CallStatic(std::string_view javaClass, std::string_view methodName, const Args& args) {
-    return callCaught<R>(javaClass, methodName, [&] { return args; });
+    return callCaught<R>(javaClass, methodName, args);
 }
 
 void QuorinSDKGoogleUMP::SetEuropean(bool isEuropean) {
@@ -141,13 +140,13 @@ void QuorinSDKGoogleUMP::ShowPrivacyOptionsForm(Action success, FailAction fail)
     callWithListener("showPrivacyOptionsForm", std::make_shared<GoogleUMPPrivacyListener>());
 }
 
-// A failure to read the activity reaches the caller; the activity is released when this returns.
+// A failure to read the activity or to make the listener's Java object reaches the caller, before any
+// Java call; only the call itself is caught. The activity is released when this returns.
 void QuorinSDKGoogleUMP::callWithListener(std::string_view methodName,
                                           std::shared_ptr<java::InterfaceProxy> listener) {
     const java::JavaObject activity = java::GamePlayer::currentActivity();
-    callCaught<Void>(className, methodName, [&] {
-        return Args{activity, java::InterfaceProxy::toJava(std::move(listener))};
-    });
+    const Args args{activity, java::InterfaceProxy::toJava(std::move(listener))};
+    CallStatic<Void>(className, methodName, args);
 }
 
 Text QuorinSDKGoogleUMP::GetUMPParameters() {

@@ -50,10 +50,12 @@ public:
     void SetForceTesting(bool isForceTesting);
     void SetDebugGeography(bool debugGeography);
     void AddTestDeviceHashedId(const std::optional<std::string>& deviceHashedId);
-    // Stores the three handlers (none empties a slot) and asks Java to gather consent. Throws when the
-    // current activity cannot be read.
+    // Stores the three handlers (none empties a slot) and asks Java to gather consent. Throws, before any
+    // Java call and with the handlers stored, when the current activity cannot be read or the listener's
+    // Java object cannot be made.
     void DoInit(Action initSDK, Action success, FailAction fail);
-    // Stores the two handlers (none empties a slot) and asks Java to show the privacy options form.
+    // Stores the two handlers (none empties a slot) and asks Java to show the privacy options form; throws
+    // as DoInit does.
     void ShowPrivacyOptionsForm(Action success, FailAction fail);
     // The Java result; none when the call fails.
     std::optional<std::string> GetUMPParameters();

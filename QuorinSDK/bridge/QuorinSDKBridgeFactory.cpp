@@ -4,8 +4,6 @@
 
 namespace QuorinSDKNS {
 
-std::shared_ptr<QuorinSDKBridge> QuorinSDKBridgeFactory::instance = QuorinSDKBridgeFactory::newBridge();
-
 std::shared_ptr<QuorinSDKBridge> QuorinSDKBridgeFactory::newBridge() {
     return std::make_shared<QuorinSDKBridgeAndroid>();
 }

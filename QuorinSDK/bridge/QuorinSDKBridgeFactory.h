@@ -1,4 +1,6 @@
-// Holds the one bridge of the process, made on first use of the factory. Main thread.
+// Holds the one bridge of the process. Main thread. `instance` is an inline variable defined below the
+// class, so it is set before the static initialiser of any variable defined after this header's inclusion,
+// in whichever translation unit: no reader can see it unset.
 #pragma once
 
 #include <memory>
@@ -17,5 +19,8 @@ public:
 private:
     static std::shared_ptr<QuorinSDKBridge> newBridge();
 };
+
+inline std::shared_ptr<QuorinSDKBridge> QuorinSDKBridgeFactory::instance =
+    QuorinSDKBridgeFactory::newBridge();
 
 } // namespace QuorinSDKNS

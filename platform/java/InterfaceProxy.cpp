@@ -61,6 +61,7 @@ void throwToJava(JNIEnv* env, const char* exceptionClass, const std::string& mes
 
 void JNICALL invokeNative(JNIEnv* env, jclass, jlong handle, jstring method, jobjectArray args) {
     try {
+        // The Java handler keeps the box alive for the whole call (it fences itself after invokeNative).
         const Box proxy = *reinterpret_cast<Box*>(handle);
         std::vector<JavaValue> values;
         {

@@ -1,6 +1,8 @@
 // Messages that Java sends to scene objects (GamePlayer.sendMessage), queued from any thread and drained on
 // the main thread in arrival order. A message whose text is none carries no argument: Java sent a null text
 // (or used the two-argument sendMessage), as the three web-ad events without a payload do.
+// This queue stands in for the phone engine's own delivery of Java messages, which lies outside the
+// system; its messagesLock_ belongs to that stand-in, not to the system's own locks.
 #pragma once
 
 #include <deque>

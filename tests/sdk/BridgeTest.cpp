@@ -6,37 +6,16 @@
 #include "platform/engine/JsonReader.h"
 #include "platform/java/JavaClass.h"
 #include "platform/java/JavaError.h"
+#include "tests/java/JavaCallLog.h"
 
 namespace {
 
 using namespace QuorinSDKNS;
 using Text = std::optional<std::string>;
 
-// One argument as the Java side received it: its declared Java type and its value's text (none for null).
-struct Arg {
-    std::string type;
-    Text value;
-    friend bool operator==(const Arg&, const Arg&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Arg& arg) {
-        return out << arg.type << " " << arg.value.value_or("<null>");
-    }
-};
-
-struct Call {
-    std::string method;
-    std::vector<Arg> args;
-    friend bool operator==(const Call&, const Call&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Call& call) {
-        out << call.method << "(";
-        for (const Arg& arg : call.args)
-            out << arg << ";";
-        return out << ")";
-    }
-};
-
-Arg string(Text value) {
-    return {"java.lang.String", std::move(value)};
-}
+using javacalls::Arg;
+using javacalls::Call;
+using javacalls::string;
 
 class BridgeTest : public testing::Test {
 protected:
@@ -56,18 +35,7 @@ protected:
         javaBridge.callStatic("scriptFailure", {Text(method), Text(message)});
     }
 
-    std::vector<Call> calls() const {
-        std::vector<Call> result;
-        for (const auto& call :
-             engine::JsonReader::parse(*javaBridge.callStaticString("recordedCalls", {}))) {
-            Call parsed{call["method"].get<std::string>(), {}};
-            for (const auto& arg : call["args"])
-                parsed.args.push_back({arg["type"].get<std::string>(),
-                                       arg["value"].is_null() ? Text() : arg["value"].get<std::string>()});
-            result.push_back(std::move(parsed));
-        }
-        return result;
-    }
+    std::vector<Call> calls() const { return javacalls::recordedCalls(javaBridge); }
 
     java::JavaClass javaBridge;
     QuorinSDKBridgeAndroid bridge;
@@ -313,6 +281,13 @@ TEST_F(BridgeTest, MissingActivityIsPassedAsNull) {
     bridge.initWithConfig("cfg");
     EXPECT_THAT(calls(), testing::ElementsAre(Call{"setActivity", {{"java.lang.Object", std::nullopt}}},
                                               Call{"init", {string("cfg")}}));
+}
+
+// Read by a static initialiser of this file, which may run before the factory's own file is initialised.
+const bool bridgeSetForStaticInitialisers = QuorinSDKBridgeFactory::instance != nullptr;
+
+TEST(BridgeFactory, SharedInstanceIsSetBeforeStaticInitialisersOfOtherFilesRun) {
+    EXPECT_TRUE(bridgeSetForStaticInitialisers);
 }
 
 TEST(BridgeFactory, SharedInstanceIsTheAndroidBridge) {

@@ -31,7 +31,7 @@ protected:
 struct RequestCase {
     const char* name;
     std::function<void(QuorinSDKUserAccount&)> call;
-    JavaCall expected;
+    Call expected;
 };
 
 TEST_F(AccountServiceTest, EachRequestMakesItsOneJavaCall) {
@@ -40,20 +40,20 @@ TEST_F(AccountServiceTest, EachRequestMakesItsOneJavaCall) {
         {"sign-out", [](auto& a) { a.SignOut(nullptr, nullptr); }, {"signOut", {}}},
         {"auto login without platform",
          [](auto& a) { a.autoLoginAsync(false, nullptr, nullptr); },
-         {"autoLoginAsync", {"boolean false"}}},
+         {"autoLoginAsync", {Arg{"boolean", "false"}}}},
         {"auto login with platform",
          [](auto& a) { a.autoLoginAsync(true, nullptr, nullptr); },
-         {"autoLoginAsync", {"boolean true"}}},
+         {"autoLoginAsync", {Arg{"boolean", "true"}}}},
         {"check login", [](auto& a) { a.checkLoginAsync(nullptr, nullptr); }, {"checkLoginAsync", {}}},
         {"login",
          [](auto& a) { a.loginWithTypeAsync(LOGIN_TYPE::GAME_CENTER, nullptr, nullptr); },
-         {"loginWithTypeAsync", {"java.lang.String GAME_CENTER"}}},
+         {"loginWithTypeAsync", {string("GAME_CENTER")}}},
         {"bind",
          [](auto& a) { a.bindWithTypeAsync(LOGIN_TYPE::DEVICE, nullptr, nullptr); },
-         {"bindWithTypeAsync", {"java.lang.String DEVICE"}}},
+         {"bindWithTypeAsync", {string("DEVICE")}}},
         {"unbind",
          [](auto& a) { a.unbindWithTypeAsync(LOGIN_TYPE::FACEBOOK, nullptr, nullptr); },
-         {"unbindWithTypeAsync", {"java.lang.String FACEBOOK"}}},
+         {"unbindWithTypeAsync", {string("FACEBOOK")}}},
         {"user info", [](auto& a) { a.getUserInfoAsync(nullptr, nullptr); }, {"getUserInfoAsync", {}}},
         {"bind transfer code query",
          [](auto& a) { a.GetBindTransferCode(nullptr, nullptr); },
@@ -63,16 +63,16 @@ TEST_F(AccountServiceTest, EachRequestMakesItsOneJavaCall) {
          {"generateTransferCode", {}}},
         {"bind transfer code",
          [](auto& a) { a.BindTransferCode(Text("TC-42"), nullptr, nullptr); },
-         {"bindTransferCode", {"java.lang.String TC-42"}}},
+         {"bindTransferCode", {string("TC-42")}}},
         {"bind empty transfer code",
          [](auto& a) { a.BindTransferCode(Text(""), nullptr, nullptr); },
-         {"bindTransferCode", {"java.lang.String "}}},
+         {"bindTransferCode", {string("")}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         javaBridge.callStatic("reset", {});
         c.call(account());
-        EXPECT_EQ(javaCalls(), std::vector<JavaCall>{c.expected});
+        EXPECT_EQ(javaCalls(), std::vector<Call>{c.expected});
     }
 }
 
@@ -96,8 +96,8 @@ TEST_F(AccountServiceTest, ALaterRequestReplacesThePairAndTakesEveryAnswer) {
         seen,
         (std::vector<std::string>{
             R"(S2:{"gameAccountId":7,"saveGameId":"","saveId":0,"loginType":"GOOGLE_PLAY","sessionToken":"","isNew":false})"}));
-    EXPECT_EQ(javaCalls(), (std::vector<JavaCall>{{"loginWithTypeAsync", {"java.lang.String FACEBOOK"}},
-                                                  {"loginWithTypeAsync", {"java.lang.String GOOGLE_PLAY"}}}));
+    EXPECT_EQ(javaCalls(), (std::vector<Call>{{"loginWithTypeAsync", {string("FACEBOOK")}},
+                                              {"loginWithTypeAsync", {string("GOOGLE_PLAY")}}}));
 }
 
 TEST_F(AccountServiceTest, AnAnswerLeavesTheHandlersInPlace) {
@@ -116,6 +116,30 @@ TEST_F(AccountServiceTest, OperationsNeverShareASlot) {
     deliver("getUserInfoAsyncSuccess", R"({"gameId":"g"})");
     frame();
     EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(AccountServiceTest, AFailureAnswerWithAnEmptyTextCallsTheFailureHandlerWithNone) {
+    auto& a = account();
+    a.SignOut(nullptr, note<State>("signOut"));
+    a.autoLoginAsync(false, nullptr, note<State>("autoLogin"));
+    a.checkLoginAsync(nullptr, note<State>("checkLogin"));
+    a.loginWithTypeAsync(LOGIN_TYPE::DEVICE, nullptr, note<State>("login"));
+    a.bindWithTypeAsync(LOGIN_TYPE::DEVICE, nullptr, note<State>("bind"));
+    a.unbindWithTypeAsync(LOGIN_TYPE::DEVICE, nullptr, note<State>("unbind"));
+    a.getUserInfoAsync(nullptr, note<State>("userInfo"));
+    a.GetBindTransferCode(nullptr, note<State>("getBindCode"));
+    a.GenerateTransferCode(nullptr, note<State>("generateCode"));
+    a.BindTransferCode("TC", nullptr, note<State>("bindCode"));
+    for (const char* callback :
+         {"onSignOutFailed", "autoLoginFail", "checkLoginFail", "loginWithTypeAsyncFail",
+          "bindWithTypeAsyncFail", "unbindWithTypeAsyncFail", "getUserInfoAsyncFail",
+          "getBindTransferCodeFail", "generateTransferCodeFail", "bindTransferCodeFail"})
+        deliver(callback, Text(""));
+    frame();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"signOut:none", "autoLogin:none", "checkLogin:none",
+                                              "login:none", "bind:none", "unbind:none", "userInfo:none",
+                                              "getBindCode:none", "generateCode:none", "bindCode:none"}));
 }
 
 TEST_F(AccountServiceTest, SignOutWithoutASuccessHandlerDropsTheSuccess) {

@@ -22,47 +22,44 @@ protected:
 struct ForwardCase {
     const char* name;
     std::function<void(BridgeAdapterInterface&)> call;
-    std::vector<JavaCall> expected;
+    std::vector<Call> expected;
 };
 
 TEST_F(AdAdapterTest, EveryRequestMakesOneJavaCallWithItsArgumentsUnchanged) {
     const std::vector<ForwardCase> cases{
         {"app-open",
          [](auto& a) { a.ShowAppOpenWithTimeout(2.5f); },
-         {{"showAppOpenWithTimeout", {"float 2.5"}}}},
+         {{"showAppOpenWithTimeout", {Arg{"float", "2.5"}}}}},
         {"web ready", [](auto& a) { a.IsWebAdReady(); }, {{"isWebAdReady", {}}}},
         {"web show", [](auto& a) { a.ShowUrl(); }, {{"showUrl", {}}}},
         {"interstitial ready",
          [](auto& a) { a.HasInterstitial(Text("level-end")); },
-         {{"hasInterstitial", {"java.lang.String level-end"}}}},
+         {{"hasInterstitial", {string("level-end")}}}},
         {"interstitial ready, no entry",
          [](auto& a) { a.HasInterstitial(); },
-         {{"hasInterstitial", {"java.lang.String "}}}},
+         {{"hasInterstitial", {string("")}}}},
         {"interstitial show",
          [](auto& a) { a.ShowInterstitial(Text("pause")); },
-         {{"showInterstitial", {"java.lang.String pause"}}}},
-        {"reward ready",
-         [](auto& a) { a.HasReward(Text("chest")); },
-         {{"hasReward", {"java.lang.String chest"}}}},
-        {"reward ready, no entry", [](auto& a) { a.HasReward(); }, {{"hasReward", {"java.lang.String "}}}},
-        {"reward ready, empty entry",
-         [](auto& a) { a.HasReward(Text("")); },
-         {{"hasReward", {"java.lang.String "}}}},
+         {{"showInterstitial", {string("pause")}}}},
+        {"reward ready", [](auto& a) { a.HasReward(Text("chest")); }, {{"hasReward", {string("chest")}}}},
+        {"reward ready, no entry", [](auto& a) { a.HasReward(); }, {{"hasReward", {string("")}}}},
+        {"reward ready, empty entry", [](auto& a) { a.HasReward(Text("")); }, {{"hasReward", {string("")}}}},
         {"reward show, null entry",
          [](auto& a) { a.ShowReward(std::nullopt); },
-         {{"showReward", {"java.lang.String <null>"}}}},
+         {{"showReward", {string(std::nullopt)}}}},
         {"banner colour",
          [](auto& a) { a.SetBannerBackgroundColor(0.25f, 0.5f, 0.75f, 1.0f); },
-         {{"setBannerBackgroundColor", {"float 0.25", "float 0.5", "float 0.75", "float 1.0"}}}},
+         {{"setBannerBackgroundColor",
+           {Arg{"float", "0.25"}, Arg{"float", "0.5"}, Arg{"float", "0.75"}, Arg{"float", "1.0"}}}}},
         {"banner top",
          [](auto& a) { a.ShowOrReShowBanner(BannerPos::TOP); },
-         {{"showOrReShowBanner", {"int 0"}}}},
+         {{"showOrReShowBanner", {Arg{"int", "0"}}}}},
         {"banner safe top",
          [](auto& a) { a.ShowOrReShowBanner(BannerPos::SAFE_TOP); },
-         {{"showOrReShowBanner", {"int 2"}}}},
+         {{"showOrReShowBanner", {Arg{"int", "2"}}}}},
         {"banner safe bottom",
          [](auto& a) { a.ShowOrReShowBanner(BannerPos::SAFE_BOTTOM); },
-         {{"showOrReShowBanner", {"int 3"}}}},
+         {{"showOrReShowBanner", {Arg{"int", "3"}}}}},
         {"banner hide", [](auto& a) { a.HideBanner(); }, {{"hideBanner", {}}}},
         {"banner remove", [](auto& a) { a.RemoveBanner(); }, {{"removeBanner", {}}}},
         {"web listener",
@@ -132,7 +129,7 @@ TEST_F(AdAdapterTest, JavaErrorsReachTheCallerAndTheAdapterStaysUsable) {
         EXPECT_THAT(error.what(), testing::HasSubstr("not loaded"));
     }
     ads().HideBanner();
-    EXPECT_EQ(javaCalls().back(), (JavaCall{"hideBanner", {}}));
+    EXPECT_EQ(javaCalls().back(), (Call{"hideBanner", {}}));
 }
 
 TEST_F(AdAdapterTest, SettersReplaceTheOneListenerOfTheirSlot) {

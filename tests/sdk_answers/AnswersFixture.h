@@ -28,23 +28,15 @@
 #include "platform/java/JavaClass.h"
 #include "platform/java/MessageDelivery.h"
 #include "platform/java/PlayerMessageQueue.h"
+#include "tests/java/JavaCallLog.h"
 
 namespace answerstest {
 
 using Text = std::optional<std::string>;
 
-// One static call that the Java double recorded: the method and its arguments as "type value".
-struct JavaCall {
-    std::string method;
-    std::vector<std::string> args;
-    friend bool operator==(const JavaCall&, const JavaCall&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const JavaCall& call) {
-        out << call.method << "(";
-        for (const auto& arg : call.args)
-            out << arg << ";";
-        return out << ")";
-    }
-};
+using javacalls::Arg;
+using javacalls::Call;
+using javacalls::string;
 
 inline std::filesystem::path freshDataRoot() {
     static int counter = 0;
@@ -119,18 +111,7 @@ protected:
         javaBridge.callStatic("scriptFailure", {Text(method), Text(message)});
     }
 
-    std::vector<JavaCall> javaCalls() const {
-        std::vector<JavaCall> result;
-        for (const auto& call :
-             engine::JsonReader::parse(*javaBridge.callStaticString("recordedCalls", {}))) {
-            JavaCall parsed{call["method"].get<std::string>(), {}};
-            for (const auto& arg : call["args"])
-                parsed.args.push_back(arg["type"].get<std::string>() + " " +
-                                      (arg["value"].is_null() ? "<null>" : arg["value"].get<std::string>()));
-            result.push_back(std::move(parsed));
-        }
-        return result;
-    }
+    std::vector<Call> javaCalls() const { return javacalls::recordedCalls(javaBridge); }
 
     std::vector<std::string> infoLines() const { return log.texts(engine::LogLevel::Info); }
 

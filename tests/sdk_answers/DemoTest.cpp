@@ -37,7 +37,7 @@ TEST_F(DemoTest, WithTheSdkInitialisedItLogsAtOnceAndChecksTheLogin) {
     EXPECT_THAT(infoLines(),
                 ElementsAre(R"(sdk init success  {"isSuccess":true,"msg":"ok"} and test auto login)",
                             R"(get online config complete {"isSuccess":false,"data":[]})"));
-    EXPECT_EQ(javaCalls(), (std::vector<JavaCall>{{"checkLoginAsync", {}}}));
+    EXPECT_EQ(javaCalls(), (std::vector<Call>{{"checkLoginAsync", {}}}));
 
     deliver("checkLoginSuccess", Text(R"({"gameId":"g","gameAccountId":5})"));
     frame();
@@ -56,7 +56,7 @@ TEST_F(DemoTest, AFailedLoginCheckLeadsToOneAutomaticLogin) {
     deliver("checkLoginFail", Text(R"({"code":404,"msg":"no account"})"));
     frame();
     EXPECT_EQ(javaCalls(),
-              (std::vector<JavaCall>{{"checkLoginAsync", {}}, {"autoLoginAsync", {"boolean false"}}}));
+              (std::vector<Call>{{"checkLoginAsync", {}}, {"autoLoginAsync", {Arg{"boolean", "false"}}}}));
     deliver("autoLoginFail", Text(R"({"code":500,"msg":"offline"})"));
     deliver("autoLoginSuccess", Text(R"({"gameId":"g","isNew":true})"));
     frame();

@@ -35,7 +35,7 @@ TEST_F(RoadTest, ALoginAnswerFromAJavaThreadReachesItsHandlerAtTheDispatchersNex
         },
         [&](const std::optional<State>&) { seen.push_back("fail"); });
 
-    EXPECT_EQ(javaCalls(), (std::vector<JavaCall>{{"loginWithTypeAsync", {"java.lang.String GOOGLE_PLAY"}}}));
+    EXPECT_EQ(javaCalls(), (std::vector<Call>{{"loginWithTypeAsync", {string("GOOGLE_PLAY")}}}));
     EXPECT_TRUE(seen.empty()); // never inside the request
     frame();
     EXPECT_THAT(seen, ElementsAre("9007199254740993 s-1 tok new"));
@@ -48,10 +48,10 @@ TEST_F(RoadTest, TheSdkStartsFromItsConfigurationAndItsInitAnswerComesBackThroug
     sdk.setInitSuccessDelegate([&](const std::optional<InitSuccessResult>& r) { seen.push_back(r->msg); });
     frame(); // start-up: the receiver is bound, Java init is called and answers from its thread
     EXPECT_TRUE(seen.empty());
-    EXPECT_EQ(javaCalls(),
-              (std::vector<JavaCall>{
-                  {"setActivity", {"java.lang.Object com.quellhaven.tests.FakeActivity:main-activity"}},
-                  {"init", {"java.lang.String appKey=abc"}}}));
+    EXPECT_EQ(javaCalls(), (std::vector<Call>{
+                               {"setActivity",
+                                {Arg{"java.lang.Object", "com.quellhaven.tests.FakeActivity:main-activity"}}},
+                               {"init", {string("appKey=abc")}}}));
     frame();
     EXPECT_THAT(seen, ElementsAre("ready"));
     EXPECT_TRUE(log.contains(R"(QuorinSDKCallback sdkInitSuccess {"isSuccess":true,"msg":"ready"})"));

@@ -26,36 +26,16 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/java/JavaClass.h"
 #include "platform/java/MessageDelivery.h"
+#include "tests/java/JavaCallLog.h"
 
 namespace sdktest {
 
 using Text = std::optional<std::string>;
 
-// One argument as the Java side received it: its declared Java type and its value's text (none for null).
-struct Arg {
-    std::string type;
-    Text value;
-    friend bool operator==(const Arg&, const Arg&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Arg& arg) {
-        return out << arg.type << " " << arg.value.value_or("<null>");
-    }
-};
+using javacalls::Arg;
+using javacalls::Call;
+using javacalls::string;
 
-struct Call {
-    std::string method;
-    std::vector<Arg> args;
-    friend bool operator==(const Call&, const Call&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Call& call) {
-        out << call.method << "(";
-        for (const Arg& arg : call.args)
-            out << arg << ";";
-        return out << ")";
-    }
-};
-
-inline Arg string(Text value) {
-    return {"java.lang.String", std::move(value)};
-}
 inline const Arg activityArg{"java.lang.Object", "com.quellhaven.tests.FakeActivity:main-activity"};
 
 // A Java test double class with the CallLog control methods.
@@ -70,17 +50,7 @@ public:
     void scriptFailure(const char* method, const char* message) const {
         class_.callStatic("scriptFailure", {Text(method), Text(message)});
     }
-    std::vector<Call> calls() const {
-        std::vector<Call> result;
-        for (const auto& call : engine::JsonReader::parse(*class_.callStaticString("recordedCalls", {}))) {
-            Call parsed{call["method"].get<std::string>(), {}};
-            for (const auto& arg : call["args"])
-                parsed.args.push_back({arg["type"].get<std::string>(),
-                                       arg["value"].is_null() ? Text() : arg["value"].get<std::string>()});
-            result.push_back(std::move(parsed));
-        }
-        return result;
-    }
+    std::vector<Call> calls() const { return javacalls::recordedCalls(class_); }
     const java::JavaClass& javaClass() const { return class_; }
 
 private:

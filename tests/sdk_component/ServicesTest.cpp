@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                           const auto event = purchaseEvent();
                           s.logThirdEventWithCustomEvent(&event);
                       },
-                      {{"logThirdEventWithCustomEvent", {string(purchaseEvent().ToJson())}}}},
+                      {{"logThirdEventWithCustomEvent", {string(R"({"eventName":"purchase"})")}}}},
         AnalyticsCase{"UploadRoleLoginKeepsBlanks",
                       [](QuorinSDK& s) { s.UploadRoleLogin(std::nullopt, " ", "", "r"); },
                       {{"uploadRoleLogin", {string(std::nullopt), string(" "), string(""), string("r")}}}},

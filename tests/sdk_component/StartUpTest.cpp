@@ -1,5 +1,7 @@
+#include "QuorinSDK/QuorinSDKConfig.h"
 #include "QuorinSDK/bridge/QuorinSDKCallback.h"
 #include "SdkFixture.h"
+#include "platform/engine/Destroy.h"
 #include "platform/engine/Scenes.h"
 
 namespace sdktest {
@@ -7,6 +9,7 @@ namespace {
 
 using QuorinSDKNS::InitSuccessResult;
 using QuorinSDKNS::QuorinSDK;
+using QuorinSDKNS::QuorinSDKConfig;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
@@ -165,6 +168,60 @@ TEST_F(StartUp, JavaFailureDuringInitEndsStartUpWithoutInit) {
 
     EXPECT_THAT(javaBridge.calls(), ElementsAre(Call{"setActivity", {activityArg}}));
     EXPECT_THAT(log.texts(engine::LogLevel::Exception), ElementsAre(HasSubstr("no activity")));
+}
+
+TEST_F(StartUp, SecondInitWhileASearchIsPendingRunsASecondSearch) {
+    writeStreamingFile("QuorinSDKConfig.txt", "appKey=7");
+    QuorinSDK& sdk = addSdk();
+    frames(); // the first search waits its frame
+    sdk.Init();
+    frames(12);
+
+    EXPECT_THAT(linesWith("NativeInternalObject"),
+                ElementsAre("add NativeInternalObject", "find NativeInternalObject"));
+    EXPECT_THAT(linesWith("filePath: "),
+                ElementsAre(streamingPath("QuorinSDKConfig.txt"), streamingPath("QuorinSDKConfig.txt")));
+    EXPECT_THAT(linesWith("config load finish and callback"), testing::SizeIs(2));
+    EXPECT_THAT(javaBridge.calls(),
+                ElementsAre(Call{"setActivity", {activityArg}}, Call{"init", {string("appKey=7")}},
+                            Call{"setActivity", {activityArg}}, Call{"init", {string("appKey=7")}}));
+}
+
+TEST_F(StartUp, StoredConfigHandlerOfADestroyedComponentDoesNothing) {
+    QuorinSDK& sdk = addSdk();
+    frames(); // start-up stores the handler and starts the search
+    engine::destroyImmediate(sdk.sceneObject());
+    QuorinSDKConfig::RunAfterReadFile(std::string("appKey=7"));
+
+    EXPECT_THAT(linesWith("config load finish and callback"), testing::SizeIs(1));
+    EXPECT_THAT(linesWith("config: "), IsEmpty());
+    EXPECT_THAT(javaBridge.calls(), IsEmpty());
+}
+
+class Search : public StartUp {
+protected:
+    Search() : host(engine::SceneObject::create("Host")->addComponent<Host>()) {}
+    struct Host : engine::Component {};
+    Host& host;
+};
+
+TEST_F(Search, RunAfterReadFileWithoutAStoredHandlerDoesNothing) {
+    QuorinSDKConfig::GetConfig(host, nullptr);
+    QuorinSDKConfig::RunAfterReadFile(std::string("appKey=7"));
+
+    EXPECT_THAT(linesWith("config load finish and callback"), IsEmpty());
+    EXPECT_THAT(javaBridge.calls(), IsEmpty());
+}
+
+TEST_F(Search, WithNoTextHandlerTheAcceptedTextIsLoggedAndHandedToNobody) {
+    writeStreamingFile("cfg.txt", " appKey=7\n");
+    host.startRoutine(QuorinSDKConfig::ReadStreamAssetsFile({"missing.txt", "cfg.txt"}, nullptr));
+    frames(12);
+
+    EXPECT_THAT(infoLines(), ElementsAre(streamingPath("missing.txt"), streamingPath("cfg.txt"),
+                                         "ConfigString: <8 characters, not shown>"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Error), IsEmpty());
+    EXPECT_THAT(javaBridge.calls(), IsEmpty());
 }
 
 class InitAnswer : public StartUp {

@@ -1,6 +1,7 @@
 package com.quellhaven.player;
 
 import java.lang.ref.Cleaner;
+import java.lang.ref.Reference;
 import java.lang.reflect.InvocationHandler;
 import java.lang.reflect.Method;
 import java.lang.reflect.Proxy;
@@ -39,7 +40,13 @@ final class NativeInvocationHandler implements InvocationHandler {
                 default: return "NativeProxy(" + interfaceName + ")";
             }
         }
-        invokeNative(handle, method.getName(), args == null ? new Object[0] : args);
+        try {
+            invokeNative(handle, method.getName(), args == null ? new Object[0] : args);
+        } finally {
+            // Compiled code may drop this handler once handle is read; the Cleaner would then free the
+            // native object while invokeNative still uses it.
+            Reference.reachabilityFence(this);
+        }
         return defaultValue(method.getReturnType());
     }
 

@@ -24,6 +24,35 @@ public final class JavaThreads {
         return outcome[0];
     }
 
+    private static volatile Object held;
+
+    /** Keeps proxy as the only Java reference to it, until pingHeld takes it. */
+    public static void hold(Object proxy) {
+        held = proxy;
+    }
+
+    /** Calls ping on greeter times times, so that the call path gets compiled. */
+    public static void pingRepeatedly(Object greeter, int times) {
+        Greeter target = (Greeter) greeter;
+        for (int i = 0; i < times; i++) target.ping();
+    }
+
+    /**
+     * On a new thread, takes the held proxy and calls its ping once: while ping runs, the call itself is
+     * all that refers to the proxy.
+     */
+    public static void pingHeld() throws InterruptedException {
+        Thread thread = new Thread(() -> takeHeld().ping(), "held-caller");
+        thread.start();
+        thread.join();
+    }
+
+    private static Greeter takeHeld() {
+        Greeter target = (Greeter) held;
+        held = null;
+        return target;
+    }
+
     /** Sends count messages "m0", "m1", ... to objectName from a new thread, then one without text. */
     public static void sendMessages(String objectName, int count) throws InterruptedException {
         Thread thread = new Thread(() -> {
