@@ -21,8 +21,17 @@
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/ResourcePackage.h"
 
+// The types an AssetManager load takes: engine asset types, and the scene-object type, which stands for
+// the object template that instantiates it.
+template <class T>
+concept AssetLoadType = std::is_base_of_v<engine::Asset, T> || std::is_same_v<T, engine::SceneObject>;
+
 class AssetManager : public Singleton<AssetManager> {
 public:
+    // The asset a load of T answers: the object template for the scene-object type, else T itself.
+    template <AssetLoadType T>
+    using LoadedAsset = std::conditional_t<std::is_same_v<T, engine::SceneObject>, engine::ObjectTemplate, T>;
+
     AssetManager() = default;
 
     bool AssetsReady = false;
@@ -32,15 +41,16 @@ public:
     // Starts a new, empty preload list and makes `defaultPackage` the package of every later load.
     void SetDefaultPackage(std::shared_ptr<respkg::ResourcePackage> defaultPackage);
 
-    // The asset at `location` as a T (none when it failed to load or is not a T), cached by location.
-    template <class T>
-    engine::Task<std::shared_ptr<T>> LoadAssetAsync(std::string location) {
+    // The asset at `location` as a LoadedAsset<T> (none when it failed to load or is not one), cached by
+    // location; LoadAssetAsync<engine::SceneObject> answers the object template.
+    template <AssetLoadType T>
+    engine::Task<std::shared_ptr<LoadedAsset<T>>> LoadAssetAsync(std::string location) {
         auto handle = co_await LoadAssetHandleAsync<T>(location);
-        co_return std::dynamic_pointer_cast<T>(handle->assetObject());
+        co_return std::dynamic_pointer_cast<LoadedAsset<T>>(handle->assetObject());
     }
 
     // The handle of the asset at `location`; it stays in the cache, which releases it.
-    template <class T>
+    template <AssetLoadType T>
     engine::Task<std::shared_ptr<respkg::AssetHandle>> LoadAssetHandleAsync(std::string location) {
         if (auto it = loadAssetHandleDic.find(location); it != loadAssetHandleDic.end()) co_return it->second;
         auto handle = requirePackage()->loadAssetAsync(location, kindFor<T>(), 0);
@@ -51,7 +61,7 @@ public:
     }
 
     // Loads and caches the asset unless it is cached; lists the location for ClearAllPreload.
-    template <class T>
+    template <AssetLoadType T>
     engine::Task<> PreloadAssetAsync(std::string location, bool needRelease = false) {
         (void)needRelease;
         if (auto it = loadAssetHandleDic.find(location); it != loadAssetHandleDic.end() && it->second)
@@ -78,20 +88,20 @@ public:
 
 private:
     // The stored kind a load of T asks for; none loads any kind.
-    template <class T>
+    template <AssetLoadType T>
     static std::optional<engine::AssetKind> kindFor() {
-        if constexpr (std::is_base_of_v<engine::TextResource, T>)
+        using A = LoadedAsset<T>;
+        if constexpr (std::is_base_of_v<engine::TextResource, A>)
             return engine::AssetKind::Text;
-        else if constexpr (std::is_base_of_v<engine::ConfigRecord, T>)
+        else if constexpr (std::is_base_of_v<engine::ConfigRecord, A>)
             return engine::AssetKind::Record;
-        else if constexpr (std::is_base_of_v<engine::ObjectTemplate, T> ||
-                           std::is_same_v<engine::SceneObject, T>)
+        else if constexpr (std::is_base_of_v<engine::ObjectTemplate, A>)
             return engine::AssetKind::Template;
-        else if constexpr (std::is_base_of_v<engine::SceneDescription, T>)
+        else if constexpr (std::is_base_of_v<engine::SceneDescription, A>)
             return engine::AssetKind::Scene;
-        else if constexpr (std::is_base_of_v<engine::SpriteSheet, T>)
+        else if constexpr (std::is_base_of_v<engine::SpriteSheet, A>)
             return engine::AssetKind::SpriteSheet;
-        else if constexpr (std::is_base_of_v<engine::Texture, T>)
+        else if constexpr (std::is_base_of_v<engine::Texture, A>)
             return engine::AssetKind::Texture;
         else
             return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "Main/Support/BuildinFileManifest.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
+#include "platform/engine/Error.h"
 
 void StreamingAssetsHelper::Init() {
     if (_isInit) return;
@@ -12,10 +12,8 @@ void StreamingAssetsHelper::Init() {
     std::shared_ptr<BuildinFileManifest> manifest;
     try {
         manifest = engine.builtins().load<BuildinFileManifest>("BuildinFileManifest");
-    } catch (const engine::Error& error) {
-        // A damaged list counts as none, like a missing one, but says why.
-        engine::log::error(std::string("BuildinFileManifest: ") + error.what());
-        return;
+    } catch (const engine::Error&) {
+        return; // a damaged list counts as a missing one
     }
     if (!manifest) return;
     for (const auto& name : manifest->BuildinFiles)

@@ -37,6 +37,7 @@ struct ResourcePackage::BundleSlot {
     std::shared_ptr<BundleLoadRequest> request;
     std::vector<PendingLoad> waiters;
     int refs = 0;
+    bool fromCache = false; // the file is opened from the cache, not from the built-in files
 };
 
 ResourcePackage::ResourcePackage(ResourceSystem& system, std::string name)
@@ -420,7 +421,8 @@ void ResourcePackage::startLoad(PendingLoad& load) {
 void ResourcePackage::startBundle(BundleSlot& slot) {
     const BundleInfo& info = slot.info;
     try {
-        if (isBuiltin(info)) return openBundle(slot, builtinPath(info));
+        slot.fromCache = !isBuiltin(info);
+        if (!slot.fromCache) return openBundle(slot, builtinPath(info));
         if (cache_.isCached(info)) return openBundle(slot, cache_.filePath(info));
         if (!params_.remoteServices)
             return finishBundle(slot, nullptr, "file " + info.fileName + " is not available");
@@ -472,10 +474,15 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
             complete(load, slot.info.fileName, slot.bundle->find(load.handle->location()));
         return;
     }
+    // A cached file that no longer matches the manifest is removed, so that it is fetched again.
+    std::string reason = error;
+    const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();
+    if (opened && slot.fromCache && !cache_.verify(slot.info))
+        reason += "; the cached file " + slot.info.fileName + " was damaged and is removed";
     for (auto& load : waiters)
-        load.handle->finishFailed("bundle " + slot.info.name + " failed to load: " + error);
+        load.handle->finishFailed("bundle " + slot.info.name + " failed to load: " + reason);
 }
 
 std::shared_ptr<engine::Asset> ResourcePackage::decoded(const std::string& location, const std::string& kind,

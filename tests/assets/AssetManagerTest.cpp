@@ -15,11 +15,17 @@ using namespace testing_support;
 class AssetService : public PackageFixture {
 protected:
     void SetUp() override {
+        createPackage();
+        initializeAndDownload();
+    }
+    void createPackage() {
         key = BundleStream::KEY;
         PackageFixture::SetUp();
         engineInstance->addFrameService([this] { system->update(); });
-        buildVersion("1.0.0");
+        manifest = buildVersion("1.0.0");
         package = system->createPackage("DefaultPackage");
+    }
+    void initializeAndDownload() {
         auto init = package->initializeAsync(respkg::InitializeParameters::host(
             std::make_shared<FileStreamDecryption>(), nullptr,
             std::make_shared<RemoteServices>(server->baseUrl(), server->baseUrl())));
@@ -42,8 +48,15 @@ protected:
         finish(task);
         return task.result();
     }
+    respkg::PackageManifest manifest;
     std::shared_ptr<respkg::ResourcePackage> package;
     AssetManager assets;
+};
+
+// The package exists but is not initialised yet, so every load it is asked to start raises an error.
+class AssetServiceOnUninitializedPackage : public AssetService {
+protected:
+    void SetUp() override { createPackage(); }
 };
 
 constexpr const char* hello = "Assets/Text/hello.txt";
@@ -78,6 +91,24 @@ TEST_F(AssetService, TwoLoadsInFlightMakeTwoHandlesAndTheLastOneIsCached) {
     assets.UnloadAsset(hello);
     EXPECT_EQ(first->isValid(), cached.result() != first);
     EXPECT_FALSE(cached.result()->isValid());
+}
+
+TEST_F(AssetService, TheLoadThatFinishesLastIsCachedWhicheverStartedFirst) {
+    assets.SetDefaultPackage(package);
+    // a's bundle has to be fetched again, slowly; b asks for the wrong kind and fails at once.
+    const auto& bundle = *manifest.findBundle("assets_text");
+    fs::remove(cacheFiles() / bundle.fileName);
+    server->setFault("/" + bundle.fileName, {TestServer::FaultKind::Delay, 200, -1, 300});
+    auto a = assets.LoadAssetHandleAsync<engine::TextResource>(hello);
+    auto b = assets.LoadAssetHandleAsync<engine::Texture>(hello);
+    finish(b);
+    ASSERT_FALSE(a.isDone());
+    EXPECT_FALSE(b.result()->succeeded());
+    finish(a);
+    ASSERT_TRUE(a.result()->succeeded()) << a.result()->error();
+    auto cached = assets.LoadAssetHandleAsync<engine::TextResource>(hello);
+    ASSERT_TRUE(cached.isDone());
+    EXPECT_EQ(cached.result(), a.result());
 }
 
 TEST_F(AssetService, FailedLoadsStayCachedUntilUnloaded) {
@@ -118,6 +149,45 @@ TEST_F(AssetService, PreloadListAcrossClearAllPreloadAndASecondDefaultPackage) {
     EXPECT_TRUE(preloaded->isValid());
 }
 
+// The preload list is static, so this runs in a fresh process that has never set a default package.
+TEST_F(AssetService, BeforeAnyDefaultPackageClearAllPreloadDoesNothingAndPreloadFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AssetManager fresh;
+            fresh.ClearAllPreload();
+            auto preload = fresh.PreloadAssetAsync<engine::TextResource>(hello);
+            bool failed = false;
+            try {
+                preload.result();
+            } catch (const engine::Error&) {
+                failed = true;
+            }
+            fresh.ClearAllPreload();
+            const bool loadedNothing = package->loadedBundleCount() == 0;
+            std::_Exit(preload.isDone() && failed && loadedNothing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AssetServiceOnUninitializedPackage, ALoadThatCannotStartFailsCachesNothingAndKeepsItsListing) {
+    assets.SetDefaultPackage(package);
+    auto preload = assets.PreloadAssetAsync<engine::TextResource>(hello);
+    ASSERT_TRUE(preload.isDone());
+    EXPECT_THROW(preload.result(), engine::Error);
+    auto load = assets.LoadAssetHandleAsync<engine::TextResource>(hello);
+    ASSERT_TRUE(load.isDone());
+    EXPECT_THROW(load.result(), engine::Error);
+
+    initializeAndDownload();
+    auto loaded = assets.LoadAssetHandleAsync<engine::TextResource>(hello);
+    EXPECT_FALSE(loaded.isDone()) << "the failed loads cached nothing";
+    auto handle = await(loaded);
+    ASSERT_TRUE(handle->isValid());
+    assets.ClearAllPreload();
+    EXPECT_FALSE(handle->isValid()) << "the failed preload left its location listed";
+}
+
 TEST_F(AssetService, EverythingBeforeSetDefaultPackageFails) {
     AssetManager fresh;
     auto load = fresh.LoadAssetAsync<engine::TextResource>(hello);
@@ -129,6 +199,45 @@ TEST_F(AssetService, EverythingBeforeSetDefaultPackageFails) {
     ASSERT_TRUE(sub.isDone());
     EXPECT_THROW(sub.result(), engine::Error);
     EXPECT_FALSE(fresh.AssetsReady);
+}
+
+template <class T>
+concept Loadable = requires(AssetManager& assets) {
+    assets.LoadAssetAsync<T>(std::string());
+};
+static_assert(Loadable<engine::SceneObject> && Loadable<engine::TextResource> && Loadable<engine::Asset>);
+static_assert(!Loadable<engine::Component>, "only asset types and the scene-object type load");
+
+TEST_F(AssetService, SceneObjectLoadsAnswerTheTemplate) {
+    assets.SetDefaultPackage(package);
+    constexpr const char* box = "Assets/Prefabs/Box";
+    std::shared_ptr<engine::ObjectTemplate> loaded = await(assets.LoadAssetAsync<engine::SceneObject>(box));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->tree.at("name"), "Box");
+    auto asTemplate = assets.LoadAssetAsync<engine::ObjectTemplate>(box);
+    ASSERT_TRUE(asTemplate.isDone());
+    EXPECT_EQ(asTemplate.result(), loaded);
+    auto instance = assets.LoadTemplateAndInstantiateAsync(box);
+    ASSERT_TRUE(instance.isDone()) << "the template is answered from the same cache entry";
+    ASSERT_TRUE(instance.result());
+    EXPECT_EQ(instance.result()->name(), "Box");
+    EXPECT_EQ(await(assets.LoadAssetAsync<engine::SceneObject>(hello)), nullptr) << "a text is no template";
+}
+
+TEST_F(AssetService, TheReleasingInstantiationLetsTheBundleGoAndTheInstanceLiveOn) {
+    assets.SetDefaultPackage(package);
+    auto instance = await(assets.LoadTemplateAndInstantiateReleaseAsync("Assets/Prefabs/Box"));
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(package->loadedBundleCount(), 1u);
+    assets.UnloadUnusedAssets();
+    EXPECT_EQ(package->loadedBundleCount(), 0u);
+    ASSERT_TRUE(instance);
+    EXPECT_EQ(instance->name(), "Box");
+    EXPECT_EQ(engineInstance->scenes().findObject("Box"), instance.get());
+
+    await(assets.LoadTemplateAndInstantiateAsync("Assets/Prefabs/Box"));
+    assets.UnloadUnusedAssets();
+    EXPECT_EQ(package->loadedBundleCount(), 1u) << "the cached template keeps its bundle";
 }
 
 TEST_F(AssetService, TemplatesSpritesAndScenes) {

@@ -8,6 +8,7 @@
 #include "Main/Support/GameQueryServices.h"
 #include "Main/Support/StreamingAssetsDefine.h"
 #include "Main/Support/StreamingAssetsHelper.h"
+#include "platform/engine/Log.h"
 #include "tests/respkg/PackageFixture.h"
 
 namespace {
@@ -130,8 +131,15 @@ TEST_F(DecryptionServices, FileOffsetDecryptionLoadsFromTheFixedOffsetWithoutASt
     EXPECT_NE(bundle->find("Assets/Text/hello.txt"), nullptr);
 }
 
-TEST(StreamingAssetsDefineTest, NamesTheFolderThePackageSystemReads) {
-    EXPECT_STREQ(StreamingAssetsDefine::RootFolderName, respkg::builtinFolderName);
+class BuiltinFolder : public PackageFixture {};
+
+TEST_F(BuiltinFolder, RootFolderNameIsTheFolderTheContentBuilderWritesAndThePackageSystemReads) {
+    buildVersion("1.0.0", {""});
+    const fs::path folder = root / "streaming" / StreamingAssetsDefine::RootFolderName / "DefaultPackage";
+    EXPECT_TRUE(fs::exists(folder / respkg::PackageManifest::versionFileName("DefaultPackage")));
+    EXPECT_TRUE(fs::exists(folder / respkg::PackageManifest::manifestFileName("DefaultPackage", "1.0.0")));
+    EXPECT_EQ(respkg::ResourceSystem::settingsFor(root / "data", root / "streaming").builtinPackagesRoot,
+              root / "streaming" / StreamingAssetsDefine::RootFolderName);
 }
 
 // Each case runs in a child process: the built-in list is read once per process.
@@ -175,6 +183,24 @@ TEST_F(BuiltinQuery, WithoutTheListEveryQueryIsFalseAndALaterListChangesNothing)
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(BuiltinQuery, ADamagedListCountsAsMissingAndNothingIsLogged) {
+    const std::vector<std::string> damaged = {
+        R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle")",
+        R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": "a_1.bundle"}})", R"(["a_1.bundle"])"};
+    for (const auto& json : damaged) {
+        EXPECT_EXIT(
+            {
+                auto engine = engineWith(json);
+                engine::CapturingLogSink log;
+                engine::ScopedLogSink capture(log);
+                const bool listed = GameQueryServices().Query("DefaultPackage", "a_1.bundle", "1");
+                std::exit(!listed && log.entries.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << json;
+    }
 }
 
 TEST_F(BuiltinQuery, AListWithoutBuildinFilesCountsAsEmpty) {

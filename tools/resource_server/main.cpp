@@ -2,17 +2,32 @@
 // until it is stopped (SIGINT/SIGTERM).
 // Usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE].
 // Prints "listening on http://HOST:PORT" (or https://).
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <httplib.h>
 
 namespace {
 
 httplib::Server* runningServer = nullptr;
+
+constexpr const char* usage =
+    "usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE]\n";
+
+// A port number 0..65535 (0: any free port); none for anything else.
+std::optional<int> parsePort(std::string_view text) {
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+        return std::nullopt;
+    return port;
+}
 
 void stopServer(int) {
     if (runningServer != nullptr) runningServer->stop();
@@ -28,20 +43,25 @@ int main(int argc, char** argv) {
     int port = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--root")
+        if (flag == "--root") {
             root = argv[i + 1];
-        else if (flag == "--port")
-            port = std::stoi(argv[i + 1]);
-        else if (flag == "--host")
+        } else if (flag == "--port") {
+            const auto parsed = parsePort(argv[i + 1]);
+            if (!parsed) {
+                std::cerr << usage;
+                return 2;
+            }
+            port = *parsed;
+        } else if (flag == "--host") {
             host = argv[i + 1];
-        else if (flag == "--cert")
+        } else if (flag == "--cert") {
             cert = argv[i + 1];
-        else if (flag == "--key")
+        } else if (flag == "--key") {
             key = argv[i + 1];
+        }
     }
     if (root.empty() || !std::filesystem::is_directory(root)) {
-        std::cerr
-            << "usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE]\n";
+        std::cerr << usage;
         return 2;
     }
     if (cert.empty() != key.empty()) {

@@ -1,0 +1,83 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/respkg/PackageFixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+class DamagedCache : public PackageFixture {
+protected:
+    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
+        manifest = buildVersion("1.0.0");
+        auto package = hostPackage();
+        updateToLatest(*package);
+        auto downloader = package->createResourceDownloader(10, 0, 10);
+        downloader->beginDownload();
+        EXPECT_TRUE(run(downloader).succeeded());
+        return package;
+    }
+    // Flips one byte in the middle of a cached file; its size stays right.
+    void damage(const respkg::BundleInfo& bundle) {
+        const fs::path path = cacheFiles() / bundle.fileName;
+        std::string bytes = readText(path);
+        ASSERT_EQ(bytes.size(), bundle.fileSize);
+        bytes[bytes.size() / 2] ^= 0x5A;
+        writeText(path, bytes);
+    }
+    respkg::PackageManifest manifest;
+};
+
+TEST_F(DamagedCache, ADamagedCachedBundleFailsItsLoadAndIsFetchedByTheNextDownloader) {
+    struct Case {
+        std::string bundle;
+        std::string location;
+    };
+    const std::vector<Case> cases = {{"assets_text", "Assets/Text/hello.txt"},
+                                     {"assets_codes", "Assets/Codes/HotUpdate.dll.bytes"}};
+    auto package = downloadedPackage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const respkg::BundleInfo& bundle = *manifest.findBundle(c.bundle);
+        const std::string path = "/" + bundle.fileName;
+        damage(bundle);
+        auto broken = package->loadAssetAsync(c.location, std::nullopt);
+        EXPECT_FALSE(run(broken).succeeded());
+        EXPECT_THAT(broken->error(), ::testing::HasSubstr("bundle " + bundle.name + " failed to load"));
+        EXPECT_THAT(broken->error(),
+                    ::testing::HasSubstr("cached file " + bundle.fileName + " was damaged and is removed"));
+        EXPECT_FALSE(fs::exists(cacheFiles() / bundle.fileName));
+
+        const int fetchesBefore = server->requestsFor(path);
+        auto downloader = package->createResourceDownloader(10, 0, 10);
+        ASSERT_EQ(downloader->totalDownloadCount(), 1);
+        EXPECT_EQ(downloader->files().front().fileName, bundle.fileName);
+        downloader->beginDownload();
+        EXPECT_TRUE(run(downloader).succeeded()) << downloader->error();
+        EXPECT_EQ(server->requestsFor(path), fetchesBefore + 1);
+
+        auto loaded = package->loadAssetAsync(c.location, std::nullopt);
+        ASSERT_TRUE(run(loaded).succeeded()) << loaded->error();
+        EXPECT_NE(loaded->assetObject(), nullptr);
+    }
+}
+
+TEST_F(DamagedCache, AnIntactCachedFileThatFailsToLoadIsKept) {
+    downloadedPackage();
+    startSystem();
+    // Read with the wrong key, the intact file fails its content check.
+    auto package = system->createPackage("DefaultPackage");
+    auto init = package->initializeAsync(
+        respkg::InitializeParameters::host(std::make_shared<XorDecryption>(testKey ^ 0xFF), nullptr,
+                                           std::make_shared<FolderRemote>(server->baseUrl())));
+    ASSERT_TRUE(run(init).succeeded()) << init->error();
+    auto broken = package->loadAssetAsync("Assets/Codes/HotUpdate.dll.bytes", std::nullopt);
+    EXPECT_FALSE(run(broken).succeeded());
+    EXPECT_THAT(broken->error(), ::testing::Not(::testing::HasSubstr("removed")));
+    const respkg::BundleInfo& code = *manifest.findBundle("assets_codes");
+    EXPECT_TRUE(fs::exists(cacheFiles() / code.fileName));
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+} // namespace
