@@ -6,6 +6,7 @@
 
 #include "Main/StartUp/AssetManager.h"
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
+#include "Main/StartUp/PatchLogic/PatchWindow.h"
 #include "platform/code/MetadataSupplement.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Destroy.h"
@@ -50,7 +51,7 @@ Boot::Boot()
 
 void Boot::onCreate() {
     SceneSingleton<Boot>::onCreate();
-    engine::log::info("资源系统运行模式：" + std::string(respkg::playModeName(PlayMode)));
+    engine::log::info("资源系统运行模式：" + respkg::playModeName(PlayMode));
     sceneObject().keepAcrossSceneLoads();
 }
 
@@ -71,13 +72,23 @@ engine::Routine Boot::CheckUpdateRoutine() {
         auto windowTemplate = engine.builtins().load<engine::ObjectTemplate>(PATCH_WINDOW);
         if (!windowTemplate) throw SequenceError("the built-in template PatchWindow is missing");
         window = engine::instantiate(*windowTemplate, PatchWindowRoot.get());
+        // A window that did not set itself up hears no failure, and the flow would wait for ever.
+        const PatchWindow* patchWindow = window ? window->getComponent<PatchWindow>() : nullptr;
+        if (!patchWindow || !patchWindow->ready())
+            throw SequenceError("the update window from the built-in template PatchWindow is not set up "
+                                "(a child is missing, or the window root is inactive)");
         operation = std::make_shared<PatchOperation>(DEFAULT_PACKAGE, BUILD_PIPELINE, PlayMode);
+        patchOperation_ = operation;
         respkg::ResourceSystem::current().startOperation(operation);
     } catch (const std::exception& error) {
         logStop(error);
         co_return;
     }
     co_await operation;
+    if (!operation->succeeded()) {
+        logStop(SequenceError("the update flow ended without success: " + operation->error()));
+        co_return;
+    }
 
     std::shared_ptr<respkg::AssetHandle> localization;
     try {

@@ -24,6 +24,8 @@
 #include "platform/respkg/PlayMode.h"
 #include "platform/respkg/ResourcePackage.h"
 
+class PatchOperation;
+
 class Boot : public SceneSingleton<Boot> {
 public:
     static constexpr std::string_view TypeName = "Boot";
@@ -60,6 +62,7 @@ protected:
     const std::vector<engine::NamedRoutine>& routineTable() const override;
 
 private:
+    friend struct BootProbe;
     using Config = Main::AOTMetaConfig::AOTAssembliesConfig;
 
     engine::Routine CheckUpdateRoutine();
@@ -71,4 +74,6 @@ private:
     const std::string extraCaFile_;
     std::shared_ptr<respkg::ResourcePackage> assetPackage_;
     std::shared_ptr<coderuntime::Assembly> hotUpdateAssembly_;
+    // The update flow while it runs; the sequence itself holds it.
+    std::weak_ptr<PatchOperation> patchOperation_;
 };

@@ -12,13 +12,16 @@ namespace coderuntime {
 namespace {
 
 constexpr std::uint8_t elfMagic[4] = {0x7f, 'E', 'L', 'F'};
+// memfd_create refuses names longer than 249 bytes; the label only shows in /proc/self/maps.
+constexpr std::size_t maxMemoryFileLabel = 249;
 
 // An anonymous memory file, closed when it goes out of scope unless it is kept. A loaded library keeps its
 // file open: the loader knows libraries by path, and a reused descriptor number ("/proc/self/fd/N") would
 // make a later load answer the earlier library.
 class MemoryFile {
 public:
-    explicit MemoryFile(const std::string& name) : fd_(::memfd_create(name.c_str(), MFD_CLOEXEC)) {
+    explicit MemoryFile(const std::string& name)
+        : fd_(::memfd_create(name.substr(0, maxMemoryFileLabel).c_str(), MFD_CLOEXEC)) {
         if (fd_ < 0)
             throw AssemblyLoadError("cannot create a memory file: " + std::string(std::strerror(errno)));
     }

@@ -2,7 +2,7 @@
 
 namespace respkg {
 
-std::string_view playModeName(PlayMode mode) {
+std::string playModeName(PlayMode mode) {
     switch (mode) {
     case PlayMode::EditorSimulateMode:
         return "EditorSimulateMode";
@@ -13,7 +13,7 @@ std::string_view playModeName(PlayMode mode) {
     case PlayMode::WebPlayMode:
         return "WebPlayMode";
     }
-    return "";
+    return std::to_string(static_cast<std::int32_t>(mode));
 }
 
 InitializeParameters InitializeParameters::editorSimulate(std::filesystem::path simulateManifestPath) {

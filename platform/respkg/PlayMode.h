@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string_view>
+#include <string>
 
 #include "platform/respkg/Services.h"
 
@@ -17,8 +17,8 @@ enum class PlayMode : std::int32_t {
     WebPlayMode = 3
 };
 
-// The member name ("HostPlayMode"); "" for a value outside the four.
-std::string_view playModeName(PlayMode mode);
+// The member name ("HostPlayMode"); the decimal value ("7") for a value outside the four.
+std::string playModeName(PlayMode mode);
 
 // Editor simulation reads the simulated build at `simulateManifestPath`; offline reads built-in files only;
 // host uses built-in files, the cache and the server; web uses the server (and caches what it fetches).

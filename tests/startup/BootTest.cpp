@@ -1,7 +1,15 @@
+#include <fstream>
+#include <map>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "tests/startup/StartUpFixture.h"
+
+struct BootProbe {
+    static std::shared_ptr<PatchOperation> operation(const Boot& boot) { return boot.patchOperation_.lock(); }
+};
 
 namespace {
 
@@ -201,6 +209,21 @@ INSTANTIATE_TEST_SUITE_P(
                         writeText(c / configFile, R"({"type": "BuildinFileManifest", "fields": {}})");
                     },
                     "is not an AOTAssembliesConfig"},
+        FailureCase{"LocalizationNotATemplate",
+                    [](const fs::path& c) {
+                        const fs::path folder = c / "Assets/AssetBundle/Localization";
+                        fs::remove(folder / "Localization.prefab.template.json");
+                        writeText(folder / "Localization.prefab", "a text asset at the template's location");
+                    },
+                    "the localization template Assets/AssetBundle/Localization/Localization.prefab is not an "
+                    "object template"},
+        FailureCase{"GameCodeNotText",
+                    [](const fs::path& c) {
+                        fs::remove(c / codes / "HotUpdate.dll.bytes");
+                        writeText(c / codes / "HotUpdate.dll.bytes.record.json",
+                                  R"({"type": "BuildinFileManifest", "fields": {}})");
+                    },
+                    "the game-code asset Assets/AssetBundle/Codes/HotUpdate.dll.bytes is not a text asset"},
         FailureCase{"NoLocalizationTemplate",
                     [](const fs::path& c) {
                         fs::remove(c / "Assets/AssetBundle/Localization/Localization.prefab.template.json");
@@ -220,6 +243,130 @@ TEST_F(StartUpFixture, AMissingPatchWindowTemplateEndsTheSequence) {
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_FALSE(logged("等待加载热更代码"));
+}
+
+// The window must have set itself up before the flow starts: a window that hears nothing would leave the
+// flow waiting for ever on its first failure or FoundUpdateFiles.
+struct BrokenWindowCase {
+    const char* name;
+    bool dropMessageBox;   // the template lacks "UIWindow/MessgeBox"
+    bool inactiveRoot;     // the window root is inactive, so the window's creation waits
+    const char* engineLog; // what the engine logs of the window's own creation, if anything
+};
+
+void PrintTo(const BrokenWindowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BrokenUpdateWindow : public StartUpFixture, public testing::WithParamInterface<BrokenWindowCase> {};
+
+TEST_P(BrokenUpdateWindow, EndsTheSequenceBeforeTheFlowStarts) {
+    const BrokenWindowCase& c = GetParam();
+    const fs::path builtin = root / "builtin";
+    fs::copy(playerBuiltin, builtin, fs::copy_options::recursive);
+    if (c.dropMessageBox) {
+        const fs::path file = builtin / "PatchWindow.template.json";
+        std::ifstream in(file);
+        auto windowTemplate = nlohmann::ordered_json::parse(in);
+        in.close();
+        auto& ui = windowTemplate["children"][0]["children"];
+        for (auto it = ui.begin(); it != ui.end(); ++it)
+            if ((*it)["name"] == "MessgeBox") {
+                ui.erase(it);
+                break;
+            }
+        writeText(file, windowTemplate.dump());
+    }
+    startEngine(builtin, buildSimulated([](const fs::path&) {}));
+    auto scene = firstScene(0);
+    if (c.inactiveRoot) scene[0]["active"] = false;
+    loadScene("FirstScene", scene);
+
+    ASSERT_TRUE(runUntil([&] { return logged("CheckUpdate"); }, 10));
+    EXPECT_THAT(errors(), ElementsAre("CheckUpdate stopped: the update window from the built-in template "
+                                      "PatchWindow is not set up (a child is missing, or the window root is "
+                                      "inactive)"))
+        << allLog();
+    if (*c.engineLog) {
+        EXPECT_THAT(log.texts(engine::LogLevel::Exception), ElementsAre(HasSubstr(c.engineLog)));
+    }
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_FALSE(logged("Not found any download files !")) << "the flow did not run";
+    EXPECT_EQ(Boot::Instance()->AssetPackage(), nullptr);
+    EXPECT_FALSE(AssetManager::Instance()->AssetsReady);
+    EXPECT_EQ(errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, BrokenUpdateWindow,
+    testing::Values(BrokenWindowCase{"NoMessageBox", true, false,
+                                     "PatchWindow: the child 'UIWindow/MessgeBox' is missing"},
+                    BrokenWindowCase{"InactiveRoot", false, true, ""}),
+    [](const testing::TestParamInfo<BrokenWindowCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BootSequence, AnAbortedFlowEndsTheSequence) {
+    start();
+    ASSERT_TRUE(runUntil([&] { return logged("CheckUpdate"); }, 10));
+    auto operation = BootProbe::operation(*Boot::Instance());
+    ASSERT_NE(operation, nullptr);
+    operation->abort();
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_THAT(errors(),
+                ElementsAre("CheckUpdate stopped: the update flow ended without success: user abort"))
+        << allLog();
+    EXPECT_EQ(Boot::Instance()->AssetPackage(), nullptr);
+    EXPECT_FALSE(logged("等待加载热更代码"));
+    EXPECT_FALSE(AssetManager::Instance()->AssetsReady);
+}
+
+TEST_F(BootSequence, ThePlayModeLineNamesAValueOutsideTheFourByItsNumber) {
+    startEngine(playerBuiltin, playerStreaming);
+    loadScene("FirstScene", firstScene(7));
+    EXPECT_THAT(infoLinesStartingWith({"资源系统运行模式"}), ElementsAre("资源系统运行模式：7"));
+}
+
+TEST_F(BootSequence, TheLogoCallsCheckUpdateOneFrameAfterItStarts) {
+    start();
+    EXPECT_FALSE(logged("CheckUpdate"));
+    frame(); // the logo's first frame: its routine starts and waits one frame
+    EXPECT_FALSE(logged("CheckUpdate"));
+    frame();
+    EXPECT_THAT(infoLinesStartingWith({"CheckUpdate", "UpDateManager LoadDone"}),
+                ElementsAre("CheckUpdate", "UpDateManager LoadDone"));
+}
+
+TEST_F(BootSequence, EachLoadIsAwaitedBeforeTheNextStep) {
+    start();
+    // The first frame in which each mark was seen.
+    std::map<std::string, int> seen;
+    const auto mark = [&](const std::string& name, bool now, int frameNumber) {
+        if (now && !seen.contains(name)) seen[name] = frameNumber;
+    };
+    bool windowSeen = false;
+    for (int n = 0; n < 300 && !logged("热更代码加载完成") && errors().empty(); ++n) {
+        frame();
+        auto& scenes = engineInstance->scenes();
+        const bool window = scenes.findComponent<PatchWindow>() != nullptr;
+        windowSeen = windowSeen || window;
+        mark("window gone", windowSeen && !window, n);
+        mark("localization", scenes.findObject("Localization") != nullptr, n);
+        const auto metadata = infoLinesStartingWith({"LoadMetadataForAOTAssembly:"});
+        for (std::size_t i = 0; i < metadata.size(); ++i)
+            mark("metadata " + std::to_string(i), true, n);
+        mark("wait for code", logged("等待加载热更代码"), n);
+        mark("code read", logged("热更代码读取完毕"), n);
+    }
+    ASSERT_THAT(errors(), IsEmpty()) << allLog();
+    const std::vector<std::string> order = {"window gone", "localization", "metadata 0",
+                                            "metadata 1",  "metadata 2",   "code read"};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        ASSERT_TRUE(seen.contains(order[i]) && seen.contains(order[i + 1])) << order[i];
+        EXPECT_LT(seen[order[i]], seen[order[i + 1]]) << order[i] << " before " << order[i + 1];
+    }
+    // The game-code load starts in the frame the last metadata asset was supplemented.
+    EXPECT_EQ(seen["wait for code"], seen["metadata 2"]);
 }
 
 } // namespace

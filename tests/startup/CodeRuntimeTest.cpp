@@ -96,6 +96,22 @@ TEST(AssemblyTest, TwoLoadsOfTheSameBytesAreIndependentCopies) {
     EXPECT_NE(a->findSymbol(coderuntime::assemblyEntryPoint), b->findSymbol(coderuntime::assemblyEntryPoint));
 }
 
+TEST(AssemblyTest, LoadsUnderANameOfAnyLengthAndKeepsTheWholeName) {
+    const auto bytes = readFile(QH_GAME_CODE);
+    for (const std::size_t length : {249u, 250u, 400u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 10, 'n') + ".dll.bytes";
+        ASSERT_EQ(name.size(), length);
+        engine::ComponentRegistry registry;
+        std::shared_ptr<coderuntime::Assembly> assembly;
+        ASSERT_NO_THROW(assembly = coderuntime::Assembly::load(bytes, registry, name));
+        EXPECT_EQ(assembly->name(), name);
+        EXPECT_NE(registry.find("HotUpdateMain"), nullptr);
+        // The memory file carries the name's first 249 bytes.
+        EXPECT_THAT(mappedFiles(), HasSubstr("memfd:" + name.substr(0, 249)));
+    }
+}
+
 // Symbols this test binary exports (it is built with exported symbols, like the player).
 const std::string present1 = "_ZN6engine6Engine7currentEv";
 const std::string present2 = "_ZN6engine3log4infoESt17basic_string_viewIcSt11char_traitsIcEE";

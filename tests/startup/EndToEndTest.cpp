@@ -140,4 +140,31 @@ TEST_F(StartUpAgainstServer, ACachedGameCodeFileThatNoLongerMatchesTheManifestIs
     EXPECT_FALSE(fs::exists(cached)) << "the bad file is removed, so a later start downloads it again";
 }
 
+TEST_F(StartUpAgainstServer, HostModeLogsTheStartUpInOrder) {
+    startEngine(playerBuiltin, playerStreaming);
+    loadFirstScene();
+    ASSERT_TRUE(runUntil([&] { return logged("CheckUpdate"); }, 10));
+    // The flow's first status reached the window inside CheckUpdate's first step.
+    auto* window = engineInstance->scenes().findComponent<PatchWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->sceneObject().getComponentInChild<engine::TextLabel>("UIWindow/Slider/txt_tips")->text,
+              "Initialize Packages！");
+
+    ASSERT_TRUE(runConfirming([&] {
+        return loggedPrefix("HotUpdateMain: game code running") || !errors().empty();
+    })) << allLog();
+    EXPECT_THAT(errors(), IsEmpty()) << allLog();
+    const std::string base = server->baseUrl();
+    const std::string folder = base + "/CDN/Quellhaven/Android/1.0";
+    const std::string metadata = "LoadMetadataForAOTAssembly:Assets/AssetBundle/Codes/";
+    EXPECT_THAT(log.texts(engine::LogLevel::Info),
+                testing::ElementsAre(
+                    "资源系统运行模式：HostPlayMode", "CheckUpdate", base, folder, base, folder,
+                    "UpDateManager LoadDone", "download files !1", metadata + "Engine.dll.bytes. ret:Ok",
+                    metadata + "ResourcePackages.dll.bytes. ret:Ok", metadata + "Main.dll.bytes. ret:Ok",
+                    "等待加载热更代码", "热更代码读取完毕", "热更代码加载完成",
+                    "HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.1)"))
+        << allLog();
+}
+
 } // namespace

@@ -1,14 +1,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "Main/StartUp/Boot.h"
+#include "Main/StartUp/PatchLogic/FsmNode/FsmClearPackageCache.h"
 #include "tests/update/UpdateFixture.h"
 
 struct PatchOperationProbe {
     static void handle(PatchOperation& operation, const engine::Message& message) {
         operation.OnHandleEventMessage(message);
+    }
+    template <class Node>
+    static void changeTo(PatchOperation& operation) {
+        operation._machine.changeState<Node>();
     }
 };
 
@@ -202,6 +209,71 @@ INSTANTIATE_TEST_SUITE_P(
                                   "PatchStatesChange:Update Package Manifest！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FlowTest, ACacheClearingThatFailsStillEndsTheFlow) {
+    buildVersion(appVersion, {100});
+    testing_support::writeText(root / badBuiltinVersion, "../up");
+    startFlow();
+    ASSERT_TRUE(runUntilMessage("InitializeFailed"));
+    // The package's initialisation failed, so it has no manifest and its clearing fails.
+    auto package = respkg::ResourceSystem::current().getPackage("DefaultPackage");
+    auto clearing = package->clearUnusedCacheFilesAsync();
+    ASSERT_TRUE(runUntil([&] { return clearing->isDone(); }, 5));
+    ASSERT_FALSE(clearing->succeeded());
+
+    messages.entries.clear();
+    PatchOperationProbe::changeTo<FsmClearPackageCache>(*operation);
+    EXPECT_THAT(messages.entries, ElementsAre("PatchStatesChange:Clear Unused Cache Files！"));
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }, 10));
+    EXPECT_TRUE(operation->succeeded());
+    EXPECT_EQ(operation->CurrentNode(), "FsmUpdaterDone");
+}
+
+// A user message posted while the flow waits in one node enters the node it names.
+struct OtherNodeCase {
+    const char* name;
+    bool failManifestOnce;
+    const char* waitFor;  // the message (a prefix of it) after which the flow waits
+    const char* waitNode; // the node it waits in
+    std::function<void()> post;
+    const char* answer;
+    const char* entered;
+    const char* status;
+    friend void PrintTo(const OtherNodeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FlowOtherNodeTest : public FlowTest, public ::testing::WithParamInterface<OtherNodeCase> {};
+
+TEST_P(FlowOtherNodeTest, TheMessageEntersItsTargetWhicheverNodeIsCurrent) {
+    const OtherNodeCase& c = GetParam();
+    buildVersion(appVersion, {100});
+    if (c.failManifestOnce)
+        server->setFault(androidFolder + "/DefaultPackage_1.0.3.json",
+                         {TestServer::FaultKind::Status, 500, 1});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !messages.starting(c.waitFor).empty(); }));
+    ASSERT_EQ(operation->CurrentNode(), c.waitNode);
+    messages.entries.clear();
+    c.post();
+    EXPECT_THAT(messages.entries, ElementsAre(c.answer, c.status));
+    EXPECT_EQ(operation->CurrentNode(), c.entered);
+    ASSERT_TRUE(runUntil([&] { return !messages.starting("FoundUpdateFiles:").empty(); }));
+    EXPECT_EQ(messages.entries.back(), "FoundUpdateFiles:1/" + std::to_string(totalBytes()) + "/1.0.3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FlowOtherNodeTest,
+    ::testing::Values(OtherNodeCase{"VersionWhileTheManifestFailed", true, "PatchManifestUpdateFailed",
+                                    "FsmUpdatePackageManifest",
+                                    [] { UserEventDefine::UserTryUpdatePackageVersion::SendEventMessage(); },
+                                    "UserTryUpdatePackageVersion", "FsmUpdatePackageVersion",
+                                    "PatchStatesChange:Fetch Latest Package Version!"},
+                      OtherNodeCase{"ManifestWhileFilesWereFound", false, "FoundUpdateFiles:1/",
+                                    "FsmCreatePackageDownloader",
+                                    [] { UserEventDefine::UserTryUpdatePatchManifest::SendEventMessage(); },
+                                    "UserTryUpdatePatchManifest", "FsmUpdatePackageManifest",
+                                    "PatchStatesChange:Update Package Manifest！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddresses) {
     buildVersion(appVersion, {100});
     testing_support::writeText(root / badBuiltinVersion, "../up");
@@ -220,21 +292,95 @@ TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddre
     EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Succeeded);
 }
 
-TEST_F(FlowTest, StepsWaitHalfASecondOfRealTimeAfterPostingTheirStatus) {
+// A step that begins with its half-second wait, and how far it has got (a count that grows once it runs).
+struct WaitCase {
+    const char* node;
+    std::function<int(TestServer&, const MessageRecord&)> progress;
+    friend void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.node; }
+};
+
+class FlowWaitTest : public FlowTest, public ::testing::WithParamInterface<WaitCase> {
+protected:
+    // Frames without time passing, so that whatever a step started reaches the server.
+    bool pumpUntil(const std::function<bool()>& condition, int maxFrames) {
+        for (int i = 0; i < maxFrames && !condition(); ++i) {
+            engineInstance->frameLoop().run(1, 0.0);
+            respkg::ResourceSystem::current().waitForNetwork(5);
+        }
+        return condition();
+    }
+};
+
+TEST_P(FlowWaitTest, TheStepWaitsHalfASecondOfRealTimeAfterPostingItsStatus) {
+    const WaitCase& c = GetParam();
     buildVersion(appVersion, {100});
     startFlow();
-    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmUpdatePackageVersion"; }));
-    const int before = server->requestsFor(androidFolder + "/DefaultPackage.version");
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == c.node; }));
+    const int before = c.progress(*server, messages);
     engineInstance->frameLoop().run(1, 0.2);
     engineInstance->frameLoop().run(1, 0.2);
-    EXPECT_EQ(server->requestsFor(androidFolder + "/DefaultPackage.version"), before);
-    ASSERT_TRUE(runUntil(
-        [&] { return server->requestsFor(androidFolder + "/DefaultPackage.version") > before; }, 50));
-    // The request carries the time, so that no cache answers it.
+    pumpUntil([] { return false; }, 5);
+    EXPECT_EQ(c.progress(*server, messages), before) << "at 0.4 s";
+    engineInstance->frameLoop().run(1, 0.2);
+    EXPECT_TRUE(pumpUntil([&] { return c.progress(*server, messages) > before; }, 200)) << "at 0.6 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FlowWaitTest,
+    ::testing::Values(WaitCase{"FsmUpdatePackageVersion",
+                               [](TestServer& server, const MessageRecord&) {
+                                   return server.requestsFor(androidFolder + "/DefaultPackage.version");
+                               }},
+                      WaitCase{"FsmUpdatePackageManifest",
+                               [](TestServer& server, const MessageRecord&) {
+                                   return server.requestsFor(androidFolder + "/DefaultPackage_1.0.3.json");
+                               }},
+                      WaitCase{"FsmCreatePackageDownloader",
+                               [](TestServer&, const MessageRecord& messages) {
+                                   return static_cast<int>(messages.starting("FoundUpdateFiles:").size());
+                               }}),
+    [](const auto& info) { return std::string(info.param.node); });
+
+TEST_F(FlowTest, TheVersionRequestCarriesTheTimeSoThatNoCacheAnswersIt) {
+    buildVersion(appVersion, {100});
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return server->requestsFor(androidFolder + "/DefaultPackage.version") > 0; }));
     bool timed = false;
     for (const auto& target : server->targets())
         if (target.rfind(androidFolder + "/DefaultPackage.version?", 0) == 0) timed = true;
     EXPECT_TRUE(timed);
+}
+
+TEST_F(FlowTest, TheDownloaderRunsAtMostTenFilesAtOnce) {
+    buildVersion(appVersion, std::vector<std::size_t>(14, 200));
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return !shownBoxes().empty(); }));
+    // The server counts a request on arrival and then holds its answer, so no transfer ends meanwhile.
+    for (std::size_t i = 0; i < manifest.bundles.size(); ++i)
+        server->setFault(bundlePath(i), {TestServer::FaultKind::Delay, 200, 1, 2500});
+    const auto received = [&] {
+        int sum = 0;
+        for (std::size_t i = 0; i < manifest.bundles.size(); ++i)
+            sum += server->requestsFor(bundlePath(i));
+        return sum;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+    pressOk(shownBoxes()[0]);
+    // Long enough for a connection whose first attempt the server's listen queue dropped.
+    while (received() < 10 && elapsed() < std::chrono::milliseconds(2000))
+        frame();
+    const auto settle = elapsed() + std::chrono::milliseconds(100);
+    while (elapsed() < settle)
+        frame();
+    ASSERT_LT(elapsed(), std::chrono::milliseconds(2500)) << "the first answers may have come";
+    // The test server itself answers at most its thread pool's count at once.
+    EXPECT_EQ(received(), std::min(10, static_cast<int>(CPPHTTPLIB_THREAD_POOL_COUNT)));
+
+    server->clearFaults();
+    ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
+    for (std::size_t i = 0; i < manifest.bundles.size(); ++i)
+        EXPECT_EQ(server->requestsFor(bundlePath(i)), 1) << manifest.bundles[i].fileName;
 }
 
 TEST_F(FlowTest, FailedDownloadRunPostsOneMessageAndItsRetryCountsOnlyTheMissingFiles) {
@@ -330,11 +476,19 @@ TEST_F(FlowTest, UnknownPlayModeStartsNoInitialisationAndNeverGoesOn) {
     auto package = respkg::ResourceSystem::current().tryGetPackage("DefaultPackage");
     ASSERT_TRUE(package);
     EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::None);
+    // Each retry fails inside the click, while the pressed box is still on screen: the first retry
+    // needs a second box, the second retry reuses the first one.
     pressOk(shownBoxes()[0]);
     for (int i = 0; i < 20; ++i)
         frame();
     EXPECT_EQ(operation->CurrentNode(), "FsmInitializePackage");
     EXPECT_EQ(countOf("InitializeFailed"), 2u);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    pressOk(shownBoxes()[0]);
+    EXPECT_EQ(countOf("InitializeFailed"), 3u);
+    EXPECT_EQ(allBoxes().size(), 2u);
+    ASSERT_EQ(shownBoxes().size(), 1u);
+    EXPECT_EQ(boxText(shownBoxes()[0]), "Failed to initialize package !");
 }
 
 TEST_F(FlowTest, AMessageTypeTheFlowDoesNotHandleIsNotImplemented) {

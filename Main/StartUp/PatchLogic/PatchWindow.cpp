@@ -60,6 +60,7 @@ void PatchWindow::onCreate() {
     _eventGroup.addListener<PatchEventDefine::PackageVersionUpdateFailed>(listener);
     _eventGroup.addListener<PatchEventDefine::PatchManifestUpdateFailed>(listener);
     _eventGroup.addListener<PatchEventDefine::WebFileDownloadFailed>(listener);
+    _ready = true;
 }
 
 void PatchWindow::onDestroy() {

@@ -26,6 +26,9 @@ public:
     // child (the window then hears nothing).
     void onCreate() override;
     void onDestroy() override;
+    // Whether onCreate found every child and registered the listeners; false while it has not run (an
+    // inactive object) or after it failed.
+    bool ready() const { return _ready; }
 
 private:
     friend struct PatchWindowProbe;
@@ -60,6 +63,7 @@ private:
     engine::Handle<engine::SceneObject> _messageBoxObj;
     engine::Handle<engine::Slider> _slider;
     engine::Handle<engine::TextLabel> _tips;
+    bool _ready = false;
 
     std::function<void()> _tryInitialize;
     std::function<void()> _beginDownload;
