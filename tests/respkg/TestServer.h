@@ -28,7 +28,11 @@ public:
         int delayMs = 0;
     };
 
+    // Answers up to this many requests at once, whatever the machine's core count.
+    static constexpr int concurrentAnswers = 32;
+
     explicit TestServer(std::filesystem::path root = {}) : root_(std::move(root)) {
+        server_.new_task_queue = [] { return new httplib::ThreadPool(concurrentAnswers); };
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             handle(request, response);
         });

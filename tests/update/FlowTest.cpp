@@ -374,8 +374,7 @@ TEST_F(FlowTest, TheDownloaderRunsAtMostTenFilesAtOnce) {
     while (elapsed() < settle)
         frame();
     ASSERT_LT(elapsed(), std::chrono::milliseconds(2500)) << "the first answers may have come";
-    // The test server itself answers at most its thread pool's count at once.
-    EXPECT_EQ(received(), std::min(10, static_cast<int>(CPPHTTPLIB_THREAD_POOL_COUNT)));
+    EXPECT_EQ(received(), 10);
 
     server->clearFaults();
     ASSERT_TRUE(runUntil([&] { return operation->isDone(); }));
