@@ -9,15 +9,6 @@ using namespace testing_support;
 
 class DamagedCache : public PackageFixture {
 protected:
-    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
-        manifest = buildVersion("1.0.0");
-        auto package = hostPackage();
-        updateToLatest(*package);
-        auto downloader = package->createResourceDownloader(10, 0, 10);
-        downloader->beginDownload();
-        EXPECT_TRUE(run(downloader).succeeded());
-        return package;
-    }
     // Flips one byte in the middle of a cached file; its size stays right.
     void damage(const respkg::BundleInfo& bundle) {
         const fs::path path = cacheFiles() / bundle.fileName;
@@ -26,7 +17,6 @@ protected:
         bytes[bytes.size() / 2] ^= 0x5A;
         writeText(path, bytes);
     }
-    respkg::PackageManifest manifest;
 };
 
 TEST_F(DamagedCache, ADamagedCachedBundleFailsItsLoadAndIsFetchedByTheNextDownloader) {

@@ -15,6 +15,7 @@
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
 #include "tests/respkg/TestServer.h"
+#include "tests/support/TestFiles.h"
 #include "tools/content_builder/ContentBuilder.h"
 
 namespace testing_support {
@@ -22,21 +23,10 @@ namespace testing_support {
 namespace fs = std::filesystem;
 
 inline fs::path makeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "respkg-test-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    return made;
+    return testfiles::makeTempDir("respkg-test");
 }
-
-inline void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-inline std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testfiles::readText;
+using testfiles::writeText;
 
 class TestRecord : public engine::ConfigRecord {
 public:
@@ -187,7 +177,20 @@ protected:
         ASSERT_TRUE(run(update).succeeded()) << update->error();
     }
 
+    // Builds version 1.0.0 into `manifest`, then initialises, updates and downloads the host package.
+    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
+        manifest = buildVersion("1.0.0");
+        auto package = hostPackage();
+        updateToLatest(*package);
+        auto downloader = package->createResourceDownloader(10, 0, 10);
+        downloader->beginDownload();
+        EXPECT_TRUE(run(downloader).succeeded());
+        return package;
+    }
+
     fs::path cacheFiles() const { return root / "data" / "DefaultPackage" / "Files"; }
+
+    respkg::PackageManifest manifest;
 
     std::uint8_t key = testKey;
     fs::path root;

@@ -10,16 +10,6 @@ using namespace testing_support;
 
 class PackageLoads : public PackageFixture {
 protected:
-    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
-        manifest = buildVersion("1.0.0");
-        auto package = hostPackage();
-        updateToLatest(*package);
-        auto downloader = package->createResourceDownloader(10, 0, 10);
-        downloader->beginDownload();
-        EXPECT_TRUE(run(downloader).succeeded());
-        return package;
-    }
-    respkg::PackageManifest manifest;
 };
 
 TEST_F(PackageLoads, AssetsOfEveryKindLoadThroughHandles) {

@@ -90,7 +90,6 @@ protected:
     }
     std::string urlPath(int bundle) const { return "/" + manifest.bundles.at(bundle).fileName; }
     bool cached(int bundle) const { return fs::exists(cacheFiles() / manifest.bundles.at(bundle).fileName); }
-    respkg::PackageManifest manifest;
 };
 
 TEST_F(Downloads, AtMostNTransfersAtOnceAndEveryFileCachedAndChecked) {

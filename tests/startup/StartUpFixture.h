@@ -23,6 +23,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/respkg/ResourceSystem.h"
+#include "tests/support/TestFiles.h"
 #include "tools/content_builder/ContentBuilder.h"
 
 namespace startuptest {
@@ -37,16 +38,9 @@ inline const fs::path serverRoot = contentBuild / "server";
 inline constexpr const char* configFile = "Assets/AssetBundle/UIConfig/AOTAssembliesConfig.asset.record.json";
 
 inline fs::path makeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "startup-test-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    return made;
+    return testfiles::makeTempDir("startup-test");
 }
-
-inline void writeText(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testfiles::writeText;
 
 // The sample config record with another metadata list ("null" leaves the list out).
 inline std::string configWithMetadata(const std::string& listJson) {
