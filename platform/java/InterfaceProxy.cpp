@@ -27,12 +27,16 @@ bool isA(JNIEnv* env, jobject object, const char* path) {
 template <class T>
 T unbox(JNIEnv* env, jobject object, const char* path, const char* method, const char* signature) {
     jmethodID id = env->GetMethodID(env->FindClass(path), method, signature);
+    JavaError::throwIfPending(env);
+    T value{};
     if constexpr (std::is_same_v<T, std::int32_t>)
-        return env->CallIntMethod(object, id);
+        value = env->CallIntMethod(object, id);
     else if constexpr (std::is_same_v<T, bool>)
-        return env->CallBooleanMethod(object, id) == JNI_TRUE;
+        value = env->CallBooleanMethod(object, id) == JNI_TRUE;
     else
-        return env->CallFloatMethod(object, id);
+        value = env->CallFloatMethod(object, id);
+    JavaError::throwIfPending(env);
+    return value;
 }
 
 JavaValue fromJava(JNIEnv* env, jobject object) {

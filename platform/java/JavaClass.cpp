@@ -40,10 +40,18 @@ jclass primitiveType(JNIEnv* env, const char* boxPath) {
     return type;
 }
 
+// A JNI value with every byte zero. `jvalue v{}` only promises its first member (a one-byte jboolean),
+// so a null reference built that way could carry stray bytes into the call.
+jvalue zeroValue() {
+    jvalue value;
+    value.j = 0;
+    return value;
+}
+
 // The Java type of an argument (null for a null reference) and its JNI value.
 struct Argument {
     jclass type = nullptr;
-    jvalue value{};
+    jvalue value = zeroValue();
 };
 
 Argument toJava(JNIEnv* env, const JavaValue& value) {

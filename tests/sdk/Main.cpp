@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    java::Jvm::configure({{testjars::player, testjars::testDoubles}, {"-Xmx128m", "-XX:+UseSerialGC"}});
+    java::Jvm::configure(
+        {{testjars::player, testjars::testDoubles}, {"-Xmx128m", "-XX:+UseSerialGC", "-Xcheck:jni"}});
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     java::Jvm::configure({{testjars::renamedPlayer, testjars::player, testjars::testDoubles},
-                          {"-Xmx64m", "-XX:+UseSerialGC"}});
+                          {"-Xmx64m", "-XX:+UseSerialGC", "-Xcheck:jni"}});
     return RUN_ALL_TESTS();
 }

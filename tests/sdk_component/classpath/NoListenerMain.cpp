@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    java::Jvm::configure({{testjars::player}, {"-Xmx64m", "-XX:+UseSerialGC"}});
+    java::Jvm::configure({{testjars::player}, {"-Xmx64m", "-XX:+UseSerialGC", "-Xcheck:jni"}});
     return RUN_ALL_TESTS();
 }
