@@ -1,6 +1,10 @@
 // Downloads 200 files of 256 KiB from a loopback server with the package downloader (10 at once, size and
-// CRC checks, files renamed into the cache) and with `curl --parallel --parallel-max 10`; prints the
-// ratio of our time to curl's (goal: at most 1.0) and the peak memory.
+// CRC checks, files renamed into the cache) and with `curl --parallel --parallel-max 10` writing the same
+// files to disk, in alternating rounds after a warm-up; prints the median time of each side, the ratio of
+// the medians ours / curl (goal: at most 1.0) with its spread, the part of curl's time that is only its
+// process start and exit, and the peak memory of this process.
+// Usage: bench_downloader [rounds] (default 11).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +14,11 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include "platform/respkg/Crc32.h"
 #include "platform/respkg/ResourcePackage.h"
@@ -34,6 +40,26 @@ public:
 private:
     std::string base_;
 };
+
+std::string fileNameOf(int index) {
+    std::string name = "f";
+    name += std::to_string(index);
+    name += ".bundle";
+    return name;
+}
+
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -68,7 +94,10 @@ double ourRun(const fs::path& root, const std::string& base) {
     const auto start = std::chrono::steady_clock::now();
     downloader->beginDownload();
     run(system, downloader);
-    return seconds(start);
+    const double elapsed = seconds(start);
+    if (package->createResourceDownloader(10, 0, 60)->totalDownloadCount() != 0)
+        throw std::runtime_error("our run left files out of the cache");
+    return elapsed;
 }
 
 double curlRun(const fs::path& root, const std::string& base) {
@@ -78,20 +107,33 @@ double curlRun(const fs::path& root, const std::string& base) {
     {
         std::ofstream out(config);
         for (int i = 0; i < fileCount; ++i)
-            out << "url = \"" << base << "/f" << i << ".bundle\"\noutput = \"" << (root / "curl").string()
-                << "/f" << i << ".bundle\"\n";
+            out << "url = \"" << base << "/" << fileNameOf(i) << "\"\noutput = \""
+                << (root / "curl" / fileNameOf(i)).string() << "\"\n";
     }
     const std::string command =
         "curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K " +
         config.string();
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) throw std::runtime_error("curl failed");
+    const double elapsed = seconds(start);
+    for (int i = 0; i < fileCount; ++i)
+        if (fs::file_size(root / "curl" / fileNameOf(i)) != fileSize)
+            throw std::runtime_error("curl wrote a short file");
+    return elapsed;
+}
+
+// The fixed cost inside every curl figure: starting the shell and curl and exiting, with no transfer.
+double curlStartUp() {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system("curl --silent --show-error --fail -o /dev/null file:///dev/null") != 0)
+        throw std::runtime_error("curl failed");
     return seconds(start);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const fs::path root = fs::temp_directory_path() / ("bench-downloader-" + std::to_string(::getpid()));
     fs::create_directories(root);
     std::mt19937 random(42);
@@ -105,9 +147,7 @@ int main() {
             respkg::crc32Of(std::span(reinterpret_cast<const std::uint8_t*>(files[i].data()), fileSize));
         std::string name = "b";
         name += std::to_string(i);
-        std::string file = "f";
-        file += std::to_string(i);
-        file += ".bundle";
+        const std::string file = fileNameOf(i);
         bundles.push_back({{"name", name},
                            {"file", file},
                            {"size", fileSize},
@@ -134,7 +174,19 @@ int main() {
     server.Get("/Bench_1.json", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(manifest, "application/json");
     });
+    // The library listens with a backlog of 5, which drops connection attempts when ten open at once; a
+    // dropped SYN costs either client a one-second retry, so the listening socket gets a usual depth.
+    int listening = -1;
+    server.set_socket_options([&](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     const int port = server.bind_to_any_port("127.0.0.1");
+    if (port < 0 || listening < 0 || ::listen(listening, 128) != 0) {
+        std::fprintf(stderr, "bench_downloader: cannot listen on 127.0.0.1\n");
+        fs::remove_all(root);
+        return 1;
+    }
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -142,16 +194,44 @@ int main() {
 
     int status = 0;
     try {
-        curlRun(root, base); // warm-up
+        curlRun(root, base); // warm-up: page cache, server threads, both code paths
         const long beforeKb = peakKb();
-        const double ours = ourRun(root, base);
+        ourRun(root, base);
+        std::vector<double> ours;
+        std::vector<double> curl;
+        std::vector<double> ratios;
+        std::vector<double> startUps;
+        for (int round = 0; round < rounds; ++round) {
+            startUps.push_back(curlStartUp());
+            double o = 0;
+            double c = 0;
+            if (round % 2 == 0) {
+                o = ourRun(root, base);
+                c = curlRun(root, base);
+            } else {
+                c = curlRun(root, base);
+                o = ourRun(root, base);
+            }
+            ours.push_back(o);
+            curl.push_back(c);
+            ratios.push_back(o / c);
+        }
         const long afterKb = peakKb();
-        const double curl = curlRun(root, base);
-        std::printf("downloader: %d files x %zu KiB, ours %.3f s, curl --parallel-max 10 %.3f s\n", fileCount,
-                    fileSize / 1024, ours, curl);
-        std::printf("peak memory: %ld KiB before our run, %ld KiB after (the files alone are %zu KiB)\n",
-                    beforeKb, afterKb, fileCount * fileSize / 1024);
-        std::printf("ratio (ours / curl): %.2f (goal <= 1.0)\n", ours / curl);
+        const Spread o = spreadOf(ours);
+        const Spread c = spreadOf(curl);
+        const Spread r = spreadOf(ratios);
+        const Spread u = spreadOf(startUps);
+        std::printf("downloader: %d files x %zu KiB, %d rounds after a warm-up\n", fileCount, fileSize / 1024,
+                    rounds);
+        std::printf("ours:                    median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
+        std::printf("curl --parallel-max 10:  median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
+        std::printf("  of which starting and ending curl alone: median %.3f s\n", u.median);
+        std::printf(
+            "peak memory: %ld KiB before our first run, %ld KiB after the last (the served files alone "
+            "are %zu KiB)\n",
+            beforeKb, afterKb, fileCount * fileSize / 1024);
+        std::printf("ratio of medians (ours / curl): %.2f (rounds min %.2f, max %.2f; goal <= 1.0)\n",
+                    o.median / c.median, r.min, r.max);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_downloader: %s\n", error.what());
         status = 1;

@@ -1,23 +1,35 @@
 #include "platform/respkg/HttpClient.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/engine/Error.h"
 #include "platform/respkg/Crc32.h"
 
 namespace respkg {
 
+namespace {
+
+// Receive buffer of each transfer, and the most body bytes held before they go to the file: libcurl hands
+// the body over in pieces of 16 KiB, so writes are gathered into few large ones. Memory stays this much
+// per running transfer whatever the file size.
+constexpr std::size_t transferBufferBytes = 256 * 1024;
+
+} // namespace
+
 struct HttpClient::Transfer {
     TransferId id = 0;
     CURL* easy = nullptr;
     HttpRequest request;
     std::function<void(HttpResult&&)> done;
-    std::FILE* file = nullptr;
+    int file = -1;
+    std::vector<char> pending; // body bytes not yet written to the file
     std::string body;
     Crc32 crc;
     std::uint64_t bytes = 0;
@@ -25,8 +37,42 @@ struct HttpClient::Transfer {
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    ~Transfer() {
-        if (file != nullptr) std::fclose(file);
+    ~Transfer() { closeFile(); }
+
+    // Writes what is pending and closes the body file; false when the bytes did not all reach it.
+    bool closeFile() {
+        if (file < 0) return true;
+        const bool flushed = flush();
+        const bool closed = ::close(file) == 0;
+        file = -1;
+        return flushed && closed;
+    }
+
+    // Queues body bytes for the file, writing out the queue first when they would not fit.
+    bool store(const char* data, std::size_t length) {
+        if (pending.size() + length > transferBufferBytes && !flush()) return false;
+        if (length >= transferBufferBytes) return writeAll(data, length);
+        if (pending.capacity() == 0)
+            pending.reserve(std::min<std::uint64_t>(transferBufferBytes, request.maxBytes.value_or(~0ull)));
+        pending.insert(pending.end(), data, data + length);
+        return true;
+    }
+
+    bool flush() {
+        const bool written = writeAll(pending.data(), pending.size());
+        pending.clear();
+        return written;
+    }
+
+    bool writeAll(const char* data, std::size_t length) const {
+        while (length > 0) {
+            const ssize_t n = ::write(file, data, length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            length -= static_cast<std::size_t>(n);
+        }
+        return true;
     }
 
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
@@ -37,8 +83,8 @@ struct HttpClient::Transfer {
             return 0;
         }
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-        if (transfer.file != nullptr) {
-            if (std::fwrite(data, 1, length, transfer.file) != length) {
+        if (transfer.file >= 0) {
+            if (!transfer.store(data, length)) {
                 transfer.writeFailed = true;
                 return 0;
             }
@@ -85,9 +131,8 @@ TransferId HttpClient::start(HttpRequest request, std::function<void(HttpResult&
     transfer->done = std::move(done);
     const HttpRequest& r = transfer->request;
     if (r.toFile) {
-        transfer->file = std::fopen(r.toFile->c_str(), "wb");
-        if (transfer->file == nullptr)
-            throw engine::Error("cannot create download file " + r.toFile->string());
+        transfer->file = ::open(r.toFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (transfer->file < 0) throw engine::Error("cannot create download file " + r.toFile->string());
     }
     CURL* easy = curl_easy_init();
     if (easy == nullptr) throw engine::Error("libcurl easy handle could not be created");
@@ -98,6 +143,8 @@ TransferId HttpClient::start(HttpRequest request, std::function<void(HttpResult&
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(transferBufferBytes));
+    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -131,9 +178,9 @@ void HttpClient::cancel(TransferId id) {
     Transfer& transfer = *it->second;
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);
-    if (transfer.file != nullptr) {
-        std::fclose(transfer.file);
-        transfer.file = nullptr;
+    if (transfer.file >= 0) {
+        transfer.pending.clear();
+        transfer.closeFile();
         std::error_code ignored;
         std::filesystem::remove(*transfer.request.toFile, ignored);
     }
@@ -161,10 +208,7 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     curl_easy_cleanup(transfer.easy);
     transfer.easy = nullptr;
-    if (transfer.file != nullptr) {
-        if (std::fclose(transfer.file) != 0) transfer.writeFailed = true;
-        transfer.file = nullptr;
-    }
+    if (!transfer.closeFile()) transfer.writeFailed = true;
     result.bytes = transfer.bytes;
     result.crc = transfer.crc.value();
     if (transfer.tooLarge) {
