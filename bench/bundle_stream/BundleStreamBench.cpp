@@ -16,6 +16,7 @@
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FileStreamDecryption.h"
+#include "bench/support/Spread.h"
 
 namespace fs = std::filesystem;
 
@@ -25,18 +26,8 @@ constexpr std::size_t fileBytes = 64u << 20;
 // Passes over the file per side in one round, so a round lasts tens of milliseconds.
 constexpr int passesPerRound = 4;
 
-struct Spread {
-    double median = 0;
-    double min = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
+using benchsupport::Spread;
+using benchsupport::spreadOf;
 
 double threadSeconds() {
     timespec now{};
