@@ -41,4 +41,12 @@ void checkNameSegment(const std::string& name, const std::string& what) {
         throw engine::Error("invalid " + what + ": \"" + name + "\"");
 }
 
+std::string packageVersionFromText(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    const std::string version = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    checkNameSegment(version, "package version");
+    return version;
+}
+
 } // namespace respkg

@@ -14,4 +14,8 @@ void checkPackageFileName(const std::string& fileName);
 // control characters) usable as a file name.
 void checkNameSegment(const std::string& name, const std::string& what);
 
+// The package version held in a version file's text: trimmed of ASCII white space and checked as one
+// name segment (throws engine::Error otherwise).
+std::string packageVersionFromText(const std::string& text);
+
 } // namespace respkg

@@ -1,0 +1,121 @@
+// The package's version request and manifest update.
+#include <chrono>
+
+#include "platform/engine/Error.h"
+#include "platform/respkg/PackagePaths.h"
+#include "platform/respkg/ResourcePackage.h"
+#include "platform/respkg/ResourceSystem.h"
+
+namespace respkg {
+
+namespace {
+
+constexpr std::uint64_t maxManifestBytes = 64ull << 20;
+
+} // namespace
+
+std::shared_ptr<RequestPackageVersionOperation>
+ResourcePackage::requestPackageVersionAsync(bool appendTimeTicks, int timeoutSeconds) {
+    auto op = std::make_shared<RequestPackageVersionOperation>();
+    system_.track(op);
+    const auto finishWith = [op](std::string version, std::string error) {
+        op->later([op, version, error] {
+            op->version_ = version;
+            if (error.empty())
+                op->complete();
+            else
+                op->completeWithError(error);
+        });
+    };
+    if (initStatus_ != InitializeStatus::Succeeded) {
+        finishWith("", "package " + name_ + " is not initialized");
+        return op;
+    }
+    if (params_.playMode == PlayMode::EditorSimulateMode || params_.playMode == PlayMode::OfflinePlayMode) {
+        finishWith(packageVersion(), "");
+        return op;
+    }
+    std::string url = params_.remoteServices->GetRemoteMainURL(PackageManifest::versionFileName(name_));
+    if (appendTimeTicks) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        url += url.find('?') == std::string::npos ? '?' : '&';
+        url += std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    }
+    HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeoutSeconds;
+    request.maxBytes = 4096;
+    system_.http().start(request, [op](HttpResult&& result) {
+        if (!result.ok) return op->completeWithError("package version request failed: " + result.error);
+        std::string version;
+        try {
+            version = packageVersionFromText(result.body);
+        } catch (const engine::Error& error) {
+            return op->completeWithError(error.what());
+        }
+        op->version_ = version;
+        op->complete();
+    });
+    return op;
+}
+
+std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(const std::string& version,
+                                                                            bool autoSaveVersion,
+                                                                            int timeoutSeconds) {
+    auto op = std::make_shared<BasicOperation>();
+    system_.track(op);
+    const auto finishWith = [op](std::string error) {
+        op->later([op, error] {
+            if (error.empty())
+                op->complete();
+            else
+                op->completeWithError(error);
+        });
+    };
+    try {
+        checkNameSegment(version, "package version");
+        requireInitialized("manifest update");
+    } catch (const engine::Error& error) {
+        finishWith(error.what());
+        return op;
+    }
+    if (params_.playMode == PlayMode::EditorSimulateMode || params_.playMode == PlayMode::OfflinePlayMode) {
+        finishWith(
+            version == packageVersion() ? "" : "version " + version + " is not available in this play mode");
+        return op;
+    }
+    if (manifest_ && manifest_->version == version) {
+        try {
+            if (autoSaveVersion) cache_.saveActiveVersion(version);
+            finishWith("");
+        } catch (const std::exception& error) {
+            finishWith(error.what());
+        }
+        return op;
+    }
+    HttpRequest request;
+    request.url = params_.remoteServices->GetRemoteMainURL(PackageManifest::manifestFileName(name_, version));
+    request.timeoutSeconds = timeoutSeconds;
+    request.maxBytes = maxManifestBytes;
+    std::weak_ptr<ResourcePackage> weak = weak_from_this();
+    system_.http().start(request, [op, weak, version, autoSaveVersion](HttpResult&& result) {
+        auto self = weak.lock();
+        if (!self) return op->completeWithError("package destroyed");
+        if (!result.ok) return op->completeWithError("manifest download failed: " + result.error);
+        try {
+            auto manifest = PackageManifest::parse(result.body);
+            if (manifest.packageName != self->name_ || manifest.version != version)
+                throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
+                                    ", expected " + self->name_ + " " + version);
+            self->cache_.saveManifest(manifest, result.body);
+            if (autoSaveVersion) self->cache_.saveActiveVersion(version);
+            self->manifest_ = std::move(manifest);
+        } catch (const std::exception& error) {
+            return op->completeWithError(error.what());
+        }
+        op->complete();
+    });
+    return op;
+}
+
+} // namespace respkg
