@@ -1,9 +1,10 @@
 // The typed message bus: a message goes, synchronously at posting time, to every listener registered for
 // its exact type, newest listener first. The bus must be initialised once before use; a second
-// initialisation fails. Listener groups register by type and remove all their listeners in one call.
+// initialisation fails. Listener groups register typed handlers and remove all their listeners in one call.
 // Main thread only.
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <typeindex>
@@ -53,15 +54,20 @@ public:
     ListenerGroup(const ListenerGroup&) = delete;
     ListenerGroup& operator=(const ListenerGroup&) = delete;
 
-    template <class M>
-    void addListener(MessageListener listener) {
-        add(std::type_index(typeid(M)), std::move(listener));
+    // Registers `handler` for messages of the exact type M; it receives them as an M.
+    template <class M, class F>
+    requires std::derived_from<M, Message> && std::invocable<const F&, const M&>
+    void addListener(F handler) {
+        add(std::type_index(typeid(M)), [handler = std::move(handler)](const Message& message) {
+            handler(static_cast<const M&>(message)); // the bus delivers by exact type
+        });
     }
-    void add(std::type_index type, MessageListener listener);
     // Removes every listener of this group from the bus.
     void removeAllListeners();
 
 private:
+    void add(std::type_index type, MessageListener listener);
+
     std::vector<std::pair<std::type_index, int>> registered_;
 };
 

@@ -2,38 +2,37 @@
 
 namespace engine {
 
-void StateMachine::addNode(std::string name, std::unique_ptr<StateNode> node) {
+void StateMachineCore::add(std::string name, std::unique_ptr<StateHooks> node) {
     for (const auto& entry : nodes_)
         if (entry.name == name) throw Error("state node '" + name + "' is already added");
     nodes_.push_back({std::move(name), std::move(node)});
-    nodes_.back().node->OnCreate(*this);
 }
 
-StateMachine::Entry& StateMachine::find(std::string_view name) {
+StateMachineCore::Entry& StateMachineCore::find(std::string_view name) {
     for (auto& entry : nodes_)
         if (entry.name == name) return entry;
     throw Error("state node '" + std::string(name) + "' is not added");
 }
 
-void StateMachine::run(std::string_view entryNode) {
+void StateMachineCore::run(std::string_view entryNode) {
     current_ = &find(entryNode);
     current_->node->OnEnter();
 }
 
-void StateMachine::changeState(std::string_view node) {
+void StateMachineCore::changeState(std::string_view node) {
     Entry& next = find(node);
     if (current_) current_->node->OnExit();
     current_ = &next;
     current_->node->OnEnter();
 }
 
-void StateMachine::update() {
+void StateMachineCore::update() {
     if (current_) current_->node->OnUpdate();
 }
 
-const std::any& StateMachine::getBlackboardValue(const std::string& key) const {
+const std::any& StateMachineCore::getBlackboardValue(std::string_view name) const {
     static const std::any none;
-    auto it = blackboard_.find(key);
+    auto it = blackboard_.find(name);
     return it == blackboard_.end() ? none : it->second;
 }
 

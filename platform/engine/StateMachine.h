@@ -1,45 +1,51 @@
-// A small state machine of nodes known by their type name, with a text-keyed blackboard.
-// Changing to a node always runs the current node's OnExit and then the new node's OnEnter, also when
-// both are the same node. Main thread only.
+// A small state machine of nodes known by their type name, with a text-keyed blackboard read and written
+// through typed keys. Changing to a node always runs the current node's OnExit and then the new node's
+// OnEnter, also when both are the same node. The owner (the object that drives the machine) must outlive
+// it. Main thread only.
 #pragma once
 
 #include <any>
+#include <concepts>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "platform/engine/Error.h"
 #include "platform/engine/TypeName.h"
 
 namespace engine {
 
+template <class Owner>
 class StateMachine;
 
-class StateNode {
+// What the machine calls on its current node.
+class StateHooks {
 public:
-    virtual ~StateNode() = default;
-    virtual void OnCreate(StateMachine& machine) = 0;
+    virtual ~StateHooks() = default;
     virtual void OnEnter() = 0;
     virtual void OnUpdate() = 0;
     virtual void OnExit() = 0;
 };
 
-class StateMachine {
+// A node of a machine whose owner is an Owner; OnCreate runs once, when the node is added.
+template <class Owner>
+class StateNode : public StateHooks {
 public:
-    // `owner` is the object that drives the machine; not owned.
-    explicit StateMachine(void* owner = nullptr) : owner_(owner) {}
+    virtual void OnCreate(StateMachine<Owner>& machine) = 0;
+};
 
-    void* owner() const { return owner_; }
+// A blackboard key: the text it is stored under and the type of its value.
+template <class V>
+struct BlackboardKey {
+    std::string_view name;
+};
 
-    // Creates a T (named by T::TypeName) and calls its OnCreate with this machine; throws for a duplicate.
-    template <class T>
-    requires std::derived_from<T, StateNode> && NamedType<T>
-    void addNode() { addNode(std::string(typeName<T>()), std::make_unique<T>()); }
-    void addNode(std::string name, std::unique_ptr<StateNode> node);
-
+// The machine without its owner: nodes by name, the current node and the blackboard.
+class StateMachineCore {
+public:
     // Enters the entry node; throws engine::Error for an unknown node.
     void run(std::string_view entryNode);
     template <NamedType T>
@@ -59,28 +65,64 @@ public:
         return current_ ? std::string_view(current_->name) : std::string_view();
     }
 
-    void setBlackboardValue(const std::string& key, std::any value) { blackboard_[key] = std::move(value); }
-    // The value under `key`; an empty std::any when none was written.
-    const std::any& getBlackboardValue(const std::string& key) const;
-    // The value under `key` as a V; throws engine::Error when it is missing or of another type.
     template <class V>
-    V blackboard(const std::string& key) const {
-        const std::any& value = getBlackboardValue(key);
-        if (const V* v = std::any_cast<V>(&value)) return *v;
-        throw Error("blackboard value '" + key + "' is missing or of another type");
+    void setBlackboardValue(const BlackboardKey<V>& key, std::type_identity_t<V> value) {
+        blackboard_[std::string(key.name)] = std::move(value);
     }
+    // The value under `key`; none when it was never written or holds another type.
+    template <class V>
+    const V* findBlackboardValue(const BlackboardKey<V>& key) const {
+        return std::any_cast<V>(&getBlackboardValue(key.name));
+    }
+    // The value under `key`; throws engine::Error when it is missing or of another type.
+    template <class V>
+    const V& blackboard(const BlackboardKey<V>& key) const {
+        if (const V* value = findBlackboardValue(key)) return *value;
+        throw Error("blackboard value '" + std::string(key.name) + "' is missing or of another type");
+    }
+    // The value stored under `name`, of whatever type; an empty std::any when none was written.
+    const std::any& getBlackboardValue(std::string_view name) const;
+
+protected:
+    StateMachineCore() = default;
+    ~StateMachineCore() = default;
+    StateMachineCore(const StateMachineCore&) = delete;
+    StateMachineCore& operator=(const StateMachineCore&) = delete;
+
+    // Keeps `node` under `name`; throws engine::Error for a duplicate.
+    void add(std::string name, std::unique_ptr<StateHooks> node);
 
 private:
     struct Entry {
         std::string name;
-        std::unique_ptr<StateNode> node;
+        std::unique_ptr<StateHooks> node;
     };
     Entry& find(std::string_view name);
 
-    void* owner_;
     std::deque<Entry> nodes_; // stable addresses: current_ points into it
     Entry* current_ = nullptr;
-    std::map<std::string, std::any> blackboard_;
+    std::map<std::string, std::any, std::less<>> blackboard_;
+};
+
+template <class Owner>
+class StateMachine : public StateMachineCore {
+public:
+    explicit StateMachine(Owner& owner) : owner_(owner) {}
+
+    Owner& owner() const { return owner_; }
+
+    // Creates a T (named by T::TypeName) and calls its OnCreate with this machine; throws for a duplicate.
+    template <class T>
+    requires std::derived_from<T, StateNode<Owner>> && NamedType<T>
+    void addNode() {
+        auto node = std::make_unique<T>();
+        T& added = *node;
+        add(std::string(typeName<T>()), std::move(node));
+        added.OnCreate(*this);
+    }
+
+private:
+    Owner& owner_;
 };
 
 } // namespace engine

@@ -8,12 +8,12 @@
 
 namespace {
 
-using engine::StateMachine;
 using Strings = std::vector<std::string>;
+using StateMachine = engine::StateMachine<Strings>;
 
 // Notes its hooks as "Name:hook" into the list that the machine's owner is.
 template <class Self>
-class NotingNode : public engine::StateNode {
+class NotingNode : public engine::StateNode<Strings> {
 public:
     void OnCreate(StateMachine& machine) override {
         machine_ = &machine;
@@ -24,9 +24,7 @@ public:
     void OnExit() override { note("exit"); }
 
 protected:
-    void note(const char* hook) {
-        static_cast<Strings*>(machine_->owner())->push_back(std::string(Self::TypeName) + ":" + hook);
-    }
+    void note(const char* hook) { machine_->owner().push_back(std::string(Self::TypeName) + ":" + hook); }
     StateMachine* machine_ = nullptr;
 };
 
@@ -50,7 +48,7 @@ public:
 
 class StateMachineTest : public ::testing::Test {
 protected:
-    StateMachineTest() : machine(&calls) {
+    StateMachineTest() : machine(calls) {
         machine.addNode<NodeA>();
         machine.addNode<NodeB>();
     }
@@ -126,19 +124,22 @@ TEST_F(StateMachineTest, UnknownNodeFailsAndChangesNothing) {
 }
 
 TEST_F(StateMachineTest, BlackboardOverwritesAndTypedReadFailsOnMissingOrOtherType) {
-    machine.setBlackboardValue("PackageVersion", std::string("v1"));
-    machine.setBlackboardValue("PackageVersion", std::string("v2"));
-    EXPECT_EQ(machine.blackboard<std::string>("PackageVersion"), "v2");
+    constexpr engine::BlackboardKey<std::string> version{"PackageVersion"};
+    constexpr engine::BlackboardKey<int> versionNumber{"PackageVersion"};
+    machine.setBlackboardValue(version, "v1");
+    machine.setBlackboardValue(version, "v2");
+    EXPECT_EQ(machine.blackboard(version), "v2");
 
-    machine.setBlackboardValue("PackageVersion", 3); // an overwrite may change the type
-    EXPECT_EQ(machine.blackboard<int>("PackageVersion"), 3);
+    machine.setBlackboardValue(versionNumber, 3); // an overwrite may change the type
+    EXPECT_EQ(machine.blackboard(versionNumber), 3);
     try {
-        machine.blackboard<std::string>("PackageVersion");
+        machine.blackboard(version);
         FAIL() << "no error";
     } catch (const engine::Error& e) {
         EXPECT_STREQ(e.what(), "blackboard value 'PackageVersion' is missing or of another type");
     }
-    EXPECT_THROW(machine.blackboard<int>("Missing"), engine::Error);
+    EXPECT_EQ(machine.findBlackboardValue(version), nullptr);
+    EXPECT_THROW(machine.blackboard(engine::BlackboardKey<int>{"Missing"}), engine::Error);
     EXPECT_FALSE(machine.getBlackboardValue("Missing").has_value());
 }
 

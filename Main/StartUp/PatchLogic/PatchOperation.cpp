@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Main/EventDefine/EventTypeName.h"
-#include "Main/EventDefine/UserEventDefine.h"
 #include "Main/StartUp/PatchLogic/BootHostServer.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmClearPackageCache.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmCreatePackageDownloader.h"
@@ -13,6 +12,7 @@
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdatePackageManifest.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdatePackageVersion.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdaterDone.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
 #include "platform/engine/Error.h"
 
 PatchOperation::PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode)
@@ -20,8 +20,8 @@ PatchOperation::PatchOperation(std::string packageName, std::string buildPipelin
 
 PatchOperation::PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode,
                                HostServerSource hostServer)
-    : _machine(this), _hostServer(std::move(hostServer)) {
-    const auto listener = [this](const engine::Message& message) { OnHandleEventMessage(message); };
+    : _machine(*this), _hostServer(std::move(hostServer)) {
+    const auto listener = [this](const auto& message) { OnHandleEventMessage(message); };
     _eventGroup.addListener<UserEventDefine::UserTryInitialize>(listener);
     _eventGroup.addListener<UserEventDefine::UserBeginDownloadWebFiles>(listener);
     _eventGroup.addListener<UserEventDefine::UserTryUpdatePackageVersion>(listener);
@@ -37,9 +37,9 @@ PatchOperation::PatchOperation(std::string packageName, std::string buildPipelin
     _machine.addNode<FsmClearPackageCache>();
     _machine.addNode<FsmUpdaterDone>();
 
-    _machine.setBlackboardValue("PackageName", std::move(packageName));
-    _machine.setBlackboardValue("PlayMode", playMode);
-    _machine.setBlackboardValue("BuildPipeline", std::move(buildPipeline));
+    _machine.setBlackboardValue(PatchBlackboard::PackageName, std::move(packageName));
+    _machine.setBlackboardValue(PatchBlackboard::PlayMode, playMode);
+    _machine.setBlackboardValue(PatchBlackboard::BuildPipeline, std::move(buildPipeline));
 }
 
 void PatchOperation::OnStart() {
@@ -59,17 +59,26 @@ void PatchOperation::OnUpdate() {
 
 void PatchOperation::OnAbort() {}
 
+void PatchOperation::OnHandleEventMessage(const UserEventDefine::UserTryInitialize&) {
+    _machine.changeState<FsmInitializePackage>();
+}
+
+void PatchOperation::OnHandleEventMessage(const UserEventDefine::UserBeginDownloadWebFiles&) {
+    _machine.changeState<FsmDownloadPackageFiles>();
+}
+
+void PatchOperation::OnHandleEventMessage(const UserEventDefine::UserTryUpdatePackageVersion&) {
+    _machine.changeState<FsmUpdatePackageVersion>();
+}
+
+void PatchOperation::OnHandleEventMessage(const UserEventDefine::UserTryUpdatePatchManifest&) {
+    _machine.changeState<FsmUpdatePackageManifest>();
+}
+
+void PatchOperation::OnHandleEventMessage(const UserEventDefine::UserTryDownloadWebFiles&) {
+    _machine.changeState<FsmCreatePackageDownloader>();
+}
+
 void PatchOperation::OnHandleEventMessage(const engine::Message& message) {
-    if (dynamic_cast<const UserEventDefine::UserTryInitialize*>(&message))
-        _machine.changeState<FsmInitializePackage>();
-    else if (dynamic_cast<const UserEventDefine::UserBeginDownloadWebFiles*>(&message))
-        _machine.changeState<FsmDownloadPackageFiles>();
-    else if (dynamic_cast<const UserEventDefine::UserTryUpdatePackageVersion*>(&message))
-        _machine.changeState<FsmUpdatePackageVersion>();
-    else if (dynamic_cast<const UserEventDefine::UserTryUpdatePatchManifest*>(&message))
-        _machine.changeState<FsmUpdatePackageManifest>();
-    else if (dynamic_cast<const UserEventDefine::UserTryDownloadWebFiles*>(&message))
-        _machine.changeState<FsmCreatePackageDownloader>();
-    else
-        throw engine::NotImplemented(EventTypeName(message));
+    throw engine::NotImplemented(EventTypeName(message));
 }

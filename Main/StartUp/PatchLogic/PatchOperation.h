@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "Main/EventDefine/UserEventDefine.h"
 #include "platform/engine/MessageBus.h"
 #include "platform/engine/StateMachine.h"
 #include "platform/respkg/GameOperation.h"
@@ -45,10 +46,17 @@ protected:
 
 private:
     friend struct PatchOperationProbe;
+    // The one listener of the five user messages, one overload per message type.
+    void OnHandleEventMessage(const UserEventDefine::UserTryInitialize& message);
+    void OnHandleEventMessage(const UserEventDefine::UserBeginDownloadWebFiles& message);
+    void OnHandleEventMessage(const UserEventDefine::UserTryUpdatePackageVersion& message);
+    void OnHandleEventMessage(const UserEventDefine::UserTryUpdatePatchManifest& message);
+    void OnHandleEventMessage(const UserEventDefine::UserTryDownloadWebFiles& message);
+    // Any other message type: throws engine::NotImplemented with its name.
     void OnHandleEventMessage(const engine::Message& message);
 
     engine::ListenerGroup _eventGroup;
-    engine::StateMachine _machine;
+    engine::StateMachine<PatchOperation> _machine;
     ESteps _steps = ESteps::None;
     HostServerSource _hostServer;
 };

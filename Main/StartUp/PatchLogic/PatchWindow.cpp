@@ -11,6 +11,9 @@
 
 namespace {
 
+using P = PatchEventDefine;
+using U = UserEventDefine;
+
 // Bytes in megabytes, in single precision (times 2^-20).
 float megabytes(std::int64_t bytes) {
     return static_cast<float>(bytes) * (1.0f / 1048576.0f);
@@ -52,7 +55,7 @@ void PatchWindow::onCreate() {
     _messageBoxObj = &box;
     box.setActive(false);
 
-    const auto listener = [this](const engine::Message& message) { OnHandleEventMessage(message); };
+    const auto listener = [this](const auto& message) { OnHandleEventMessage(message); };
     _eventGroup.addListener<PatchEventDefine::InitializeFailed>(listener);
     _eventGroup.addListener<PatchEventDefine::PatchStatesChange>(listener);
     _eventGroup.addListener<PatchEventDefine::FoundUpdateFiles>(listener);
@@ -73,41 +76,50 @@ const std::function<void()>& PatchWindow::Handler(std::function<void()>& slot) {
     return slot;
 }
 
+void PatchWindow::OnHandleEventMessage(const P::InitializeFailed&) {
+    ShowMessageBox("Failed to initialize package !", Handler<U::UserTryInitialize>(_tryInitialize));
+}
+
+void PatchWindow::OnHandleEventMessage(const P::PatchStatesChange& message) {
+    _tips->text = message.Tips;
+}
+
+void PatchWindow::OnHandleEventMessage(const P::FoundUpdateFiles& message) {
+    float size = megabytes(message.TotalSizeBytes);
+    if (size < 0.1f) size = 0.1f;
+    ShowMessageBox("Found update patch files, Version " + message.Version + ", Total szie " +
+                       oneDecimal(size) + "MB",
+                   Handler<U::UserBeginDownloadWebFiles>(_beginDownload));
+}
+
+void PatchWindow::OnHandleEventMessage(const P::DownloadProgressUpdate& message) {
+    // No file count to share yet: the slider shows nothing done.
+    _slider->value = message.TotalDownloadCount == 0 ? 0.0f
+                                                     : static_cast<float>(message.CurrentDownloadCount) /
+                                                           static_cast<float>(message.TotalDownloadCount);
+    _tips->text = std::to_string(message.CurrentDownloadCount) + "/" +
+                  std::to_string(message.TotalDownloadCount) + " " +
+                  oneDecimal(megabytes(message.CurrentDownloadSizeBytes)) + "MB/" +
+                  oneDecimal(megabytes(message.TotalDownloadSizeBytes)) + "MB";
+}
+
+void PatchWindow::OnHandleEventMessage(const P::PackageVersionUpdateFailed&) {
+    ShowMessageBox("Failed to update static version, please check the network status.",
+                   Handler<U::UserTryUpdatePackageVersion>(_tryUpdateVersion));
+}
+
+void PatchWindow::OnHandleEventMessage(const P::PatchManifestUpdateFailed&) {
+    ShowMessageBox("Failed to update patch manifest, please check the network status.",
+                   Handler<U::UserTryUpdatePatchManifest>(_tryUpdateManifest));
+}
+
+void PatchWindow::OnHandleEventMessage(const P::WebFileDownloadFailed& message) {
+    ShowMessageBox("Failed to download file : " + message.FileName,
+                   Handler<U::UserTryDownloadWebFiles>(_tryDownload));
+}
+
 void PatchWindow::OnHandleEventMessage(const engine::Message& message) {
-    using P = PatchEventDefine;
-    using U = UserEventDefine;
-    if (dynamic_cast<const P::InitializeFailed*>(&message)) {
-        ShowMessageBox("Failed to initialize package !", Handler<U::UserTryInitialize>(_tryInitialize));
-    } else if (const auto* states = dynamic_cast<const P::PatchStatesChange*>(&message)) {
-        _tips->text = states->Tips;
-    } else if (const auto* found = dynamic_cast<const P::FoundUpdateFiles*>(&message)) {
-        float size = megabytes(found->TotalSizeBytes);
-        if (size < 0.1f) size = 0.1f;
-        ShowMessageBox("Found update patch files, Version " + found->Version + ", Total szie " +
-                           oneDecimal(size) + "MB",
-                       Handler<U::UserBeginDownloadWebFiles>(_beginDownload));
-    } else if (const auto* progress = dynamic_cast<const P::DownloadProgressUpdate*>(&message)) {
-        // No file count to share yet: the slider shows nothing done.
-        _slider->value = progress->TotalDownloadCount == 0
-                             ? 0.0f
-                             : static_cast<float>(progress->CurrentDownloadCount) /
-                                   static_cast<float>(progress->TotalDownloadCount);
-        _tips->text = std::to_string(progress->CurrentDownloadCount) + "/" +
-                      std::to_string(progress->TotalDownloadCount) + " " +
-                      oneDecimal(megabytes(progress->CurrentDownloadSizeBytes)) + "MB/" +
-                      oneDecimal(megabytes(progress->TotalDownloadSizeBytes)) + "MB";
-    } else if (dynamic_cast<const P::PackageVersionUpdateFailed*>(&message)) {
-        ShowMessageBox("Failed to update static version, please check the network status.",
-                       Handler<U::UserTryUpdatePackageVersion>(_tryUpdateVersion));
-    } else if (dynamic_cast<const P::PatchManifestUpdateFailed*>(&message)) {
-        ShowMessageBox("Failed to update patch manifest, please check the network status.",
-                       Handler<U::UserTryUpdatePatchManifest>(_tryUpdateManifest));
-    } else if (const auto* failed = dynamic_cast<const P::WebFileDownloadFailed*>(&message)) {
-        ShowMessageBox("Failed to download file : " + failed->FileName,
-                       Handler<U::UserTryDownloadWebFiles>(_tryDownload));
-    } else {
-        throw engine::NotImplemented(EventTypeName(message));
-    }
+    throw engine::NotImplemented(EventTypeName(message));
 }
 
 void PatchWindow::ShowMessageBox(const std::string& content, const std::function<void()>& ok) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Main/EventDefine/PatchEventDefine.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
@@ -52,6 +53,15 @@ private:
         std::function<void()> _clickOK;
     };
 
+    // The one listener of the seven flow messages, one overload per message type.
+    void OnHandleEventMessage(const PatchEventDefine::InitializeFailed& message);
+    void OnHandleEventMessage(const PatchEventDefine::PatchStatesChange& message);
+    void OnHandleEventMessage(const PatchEventDefine::FoundUpdateFiles& message);
+    void OnHandleEventMessage(const PatchEventDefine::DownloadProgressUpdate& message);
+    void OnHandleEventMessage(const PatchEventDefine::PackageVersionUpdateFailed& message);
+    void OnHandleEventMessage(const PatchEventDefine::PatchManifestUpdateFailed& message);
+    void OnHandleEventMessage(const PatchEventDefine::WebFileDownloadFailed& message);
+    // Any other message type: throws engine::NotImplemented with its name.
     void OnHandleEventMessage(const engine::Message& message);
     void ShowMessageBox(const std::string& content, const std::function<void()>& ok);
     // The OK handler of one kind of box, made on first use and kept for every later box of that kind.

@@ -2,27 +2,19 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdaterDone.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
-
-FsmClearPackageCache::~FsmClearPackageCache() {
-    *_alive = false;
-}
-
-void FsmClearPackageCache::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
 
 void FsmClearPackageCache::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Clear Unused Cache Files！");
     auto package =
-        respkg::ResourceSystem::current().getPackage(_machine->blackboard<std::string>("PackageName"));
+        respkg::ResourceSystem::current().getPackage(machine().blackboard(PatchBlackboard::PackageName));
     auto operation = package->clearUnusedCacheFilesAsync();
-    operation->onCompleted([this, alive = _alive] {
-        if (*alive) Operation_Completed();
-    });
+    operation->onCompleted(WhileAlive([this] { Operation_Completed(); }));
 }
 
 void FsmClearPackageCache::Operation_Completed() {
-    _machine->changeState<FsmUpdaterDone>();
+    machine().changeState<FsmUpdaterDone>();
 }

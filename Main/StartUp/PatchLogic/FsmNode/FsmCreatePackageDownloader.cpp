@@ -2,6 +2,8 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdaterDone.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/engine/Log.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
@@ -14,34 +16,24 @@ constexpr int timeoutSeconds = 60;
 
 } // namespace
 
-FsmCreatePackageDownloader::~FsmCreatePackageDownloader() {
-    *_alive = false;
-}
-
-void FsmCreatePackageDownloader::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
-
 void FsmCreatePackageDownloader::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Create Package Downloader！");
     CreateDownloader();
 }
 
 engine::Task<> FsmCreatePackageDownloader::CreateDownloader() {
-    const auto alive = _alive;
-    co_await engine::realSeconds(0.5);
-    if (!*alive) co_return;
+    co_await Wait(engine::realSeconds(0.5));
 
-    const auto packageName = _machine->blackboard<std::string>("PackageName");
-    const auto packageVersion = _machine->blackboard<std::string>("PackageVersion");
+    const auto packageName = machine().blackboard(PatchBlackboard::PackageName);
+    const auto packageVersion = machine().blackboard(PatchBlackboard::PackageVersion);
     auto package = respkg::ResourceSystem::current().getPackage(packageName);
     auto downloader = package->createResourceDownloader(downloadingMaxNumber, failedTryAgain, timeoutSeconds);
-    _machine->setBlackboardValue("Downloader", downloader);
+    machine().setBlackboardValue(PatchBlackboard::Downloader, downloader);
 
     const std::int32_t totalCount = downloader->totalDownloadCount();
     if (totalCount == 0) {
         engine::log::info("Not found any download files !");
-        _machine->changeState<FsmUpdaterDone>();
+        machine().changeState<FsmUpdaterDone>();
         co_return;
     }
     engine::log::info("download files !" + std::to_string(totalCount));

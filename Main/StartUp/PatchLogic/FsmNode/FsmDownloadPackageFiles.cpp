@@ -2,15 +2,9 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmDownloadPackageOver.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/respkg/ResourceDownloader.h"
-
-FsmDownloadPackageFiles::~FsmDownloadPackageFiles() {
-    *_alive = false;
-}
-
-void FsmDownloadPackageFiles::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
 
 void FsmDownloadPackageFiles::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Start Downloading Patch Files！");
@@ -18,15 +12,12 @@ void FsmDownloadPackageFiles::OnEnter() {
 }
 
 engine::Task<> FsmDownloadPackageFiles::BeginDownload() {
-    const auto alive = _alive;
-    auto downloader =
-        _machine->blackboard<std::shared_ptr<respkg::ResourceDownloaderOperation>>("Downloader");
+    const auto downloader = machine().blackboard(PatchBlackboard::Downloader);
     downloader->setErrorCallback(&PatchEventDefine::WebFileDownloadFailed::SendEventMessage);
     downloader->setProgressCallback(&PatchEventDefine::DownloadProgressUpdate::SendEventMessage);
     downloader->beginDownload();
-    co_await downloader;
-    if (!*alive) co_return;
+    co_await Wait(downloader);
 
     // A failed run has already posted WebFileDownloadFailed through the error callback.
-    if (downloader->succeeded()) _machine->changeState<FsmDownloadPackageOver>();
+    if (downloader->succeeded()) machine().changeState<FsmDownloadPackageOver>();
 }

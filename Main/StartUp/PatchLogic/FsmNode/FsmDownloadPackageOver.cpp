@@ -1,7 +1,8 @@
 #include "Main/StartUp/PatchLogic/FsmNode/FsmDownloadPackageOver.h"
 
 #include "Main/StartUp/PatchLogic/FsmNode/FsmClearPackageCache.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 
 void FsmDownloadPackageOver::OnEnter() {
-    _machine->changeState<FsmClearPackageCache>();
+    machine().changeState<FsmClearPackageCache>();
 }

@@ -2,19 +2,9 @@
 // inside its own OnEnter. Main thread only; the node lives in the flow's state machine.
 #pragma once
 
-#include <string_view>
+#include "Main/StartUp/PatchLogic/FsmNode/FsmNode.h"
 
-#include "platform/engine/StateMachine.h"
-
-class FsmDownloadPackageOver : public engine::StateNode {
+class FsmDownloadPackageOver : public FsmNode<"FsmDownloadPackageOver"> {
 public:
-    static constexpr std::string_view TypeName = "FsmDownloadPackageOver";
-
-    void OnCreate(engine::StateMachine& machine) override { _machine = &machine; }
     void OnEnter() override;
-    void OnUpdate() override {}
-    void OnExit() override {}
-
-private:
-    engine::StateMachine* _machine = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdatePackageVersion.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "Main/Support/GameQueryServices.h"
 #include "platform/engine/Engine.h"
@@ -29,24 +30,15 @@ std::string_view platformSegment(engine::RuntimePlatform platform) {
 
 } // namespace
 
-FsmInitializePackage::~FsmInitializePackage() {
-    *_alive = false;
-}
-
-void FsmInitializePackage::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
-
 void FsmInitializePackage::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Initialize Packages！");
     InitPackage();
 }
 
 engine::Task<> FsmInitializePackage::InitPackage() {
-    const auto alive = _alive;
-    const auto playMode = _machine->blackboard<respkg::PlayMode>("PlayMode");
-    const auto packageName = _machine->blackboard<std::string>("PackageName");
-    const auto buildPipeline = _machine->blackboard<std::string>("BuildPipeline");
+    const auto playMode = machine().blackboard(PatchBlackboard::PlayMode);
+    const auto packageName = machine().blackboard(PatchBlackboard::PackageName);
+    const auto buildPipeline = machine().blackboard(PatchBlackboard::BuildPipeline);
 
     auto& system = respkg::ResourceSystem::current();
     auto package = system.tryGetPackage(packageName);
@@ -58,12 +50,10 @@ engine::Task<> FsmInitializePackage::InitPackage() {
         PatchEventDefine::InitializeFailed::SendEventMessage();
         co_return;
     }
-    auto operation = package->initializeAsync(std::move(parameters));
-    co_await operation;
-    if (!*alive) co_return;
+    auto operation = co_await Wait(package->initializeAsync(std::move(parameters)));
 
     if (operation->succeeded()) {
-        _machine->changeState<FsmUpdatePackageVersion>();
+        machine().changeState<FsmUpdatePackageVersion>();
     } else {
         engine::log::warning(operation->error());
         PatchEventDefine::InitializeFailed::SendEventMessage();
@@ -98,7 +88,7 @@ bool FsmInitializePackage::MakeParameters(respkg::PlayMode playMode, const std::
 }
 
 std::string FsmInitializePackage::GetHostServerURL() {
-    const HostServerSettings settings = static_cast<const PatchOperation*>(_machine->owner())->HostServer();
+    const HostServerSettings settings = machine().owner().HostServer();
     engine::log::info(settings.ResServerAddress);
     const auto platform = engine::Engine::current().application().platform();
     std::string address =

@@ -3,29 +3,18 @@
 // Main thread only; the node lives in the flow's state machine, whose owner is the PatchOperation.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <string_view>
 
 #include "Main/StartUp/PatchLogic/FsmNode/FileOffsetDecryption.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FileStreamDecryption.h"
+#include "Main/StartUp/PatchLogic/FsmNode/FsmNode.h"
 #include "Main/StartUp/PatchLogic/FsmNode/RemoteServices.h"
-#include "platform/engine/StateMachine.h"
 #include "platform/engine/Task.h"
 #include "platform/respkg/PlayMode.h"
 
-class FsmInitializePackage : public engine::StateNode {
+class FsmInitializePackage : public FsmNode<"FsmInitializePackage"> {
 public:
-    static constexpr std::string_view TypeName = "FsmInitializePackage";
-    FsmInitializePackage() = default;
-    ~FsmInitializePackage() override;
-    FsmInitializePackage(const FsmInitializePackage&) = delete;
-    FsmInitializePackage& operator=(const FsmInitializePackage&) = delete;
-
-    void OnCreate(engine::StateMachine& machine) override;
     void OnEnter() override;
-    void OnUpdate() override {}
-    void OnExit() override {}
 
 private:
     using RemoteServices = ::RemoteServices;
@@ -38,8 +27,4 @@ private:
                         const std::string& buildPipeline, respkg::InitializeParameters& parameters);
     // The resource server's folder address of this application version; logs the base and the result.
     std::string GetHostServerURL();
-
-    engine::StateMachine* _machine = nullptr;
-    // Reads false once the node is gone, so that a step still waiting then ends without touching it.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

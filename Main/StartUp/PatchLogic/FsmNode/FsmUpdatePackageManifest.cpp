@@ -2,17 +2,11 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmCreatePackageDownloader.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/engine/Log.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
-
-FsmUpdatePackageManifest::~FsmUpdatePackageManifest() {
-    *_alive = false;
-}
-
-void FsmUpdatePackageManifest::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
 
 void FsmUpdatePackageManifest::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Update Package Manifest！");
@@ -20,19 +14,15 @@ void FsmUpdatePackageManifest::OnEnter() {
 }
 
 engine::Task<> FsmUpdatePackageManifest::UpdateManifest() {
-    const auto alive = _alive;
-    co_await engine::realSeconds(0.5);
-    if (!*alive) co_return;
+    co_await Wait(engine::realSeconds(0.5));
 
-    const auto packageName = _machine->blackboard<std::string>("PackageName");
-    const auto packageVersion = _machine->blackboard<std::string>("PackageVersion");
+    const auto packageName = machine().blackboard(PatchBlackboard::PackageName);
+    const auto packageVersion = machine().blackboard(PatchBlackboard::PackageVersion);
     auto package = respkg::ResourceSystem::current().getPackage(packageName);
-    auto operation = package->updatePackageManifestAsync(packageVersion, true, 60);
-    co_await operation;
-    if (!*alive) co_return;
+    auto operation = co_await Wait(package->updatePackageManifestAsync(packageVersion, true, 60));
 
     if (operation->succeeded()) {
-        _machine->changeState<FsmCreatePackageDownloader>();
+        machine().changeState<FsmCreatePackageDownloader>();
     } else {
         engine::log::warning(operation->error());
         PatchEventDefine::PatchManifestUpdateFailed::SendEventMessage();

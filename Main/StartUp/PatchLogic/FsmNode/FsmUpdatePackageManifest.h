@@ -3,29 +3,13 @@
 // in the flow's state machine.
 #pragma once
 
-#include <memory>
-#include <string_view>
-
-#include "platform/engine/StateMachine.h"
+#include "Main/StartUp/PatchLogic/FsmNode/FsmNode.h"
 #include "platform/engine/Task.h"
 
-class FsmUpdatePackageManifest : public engine::StateNode {
+class FsmUpdatePackageManifest : public FsmNode<"FsmUpdatePackageManifest"> {
 public:
-    static constexpr std::string_view TypeName = "FsmUpdatePackageManifest";
-    FsmUpdatePackageManifest() = default;
-    ~FsmUpdatePackageManifest() override;
-    FsmUpdatePackageManifest(const FsmUpdatePackageManifest&) = delete;
-    FsmUpdatePackageManifest& operator=(const FsmUpdatePackageManifest&) = delete;
-
-    void OnCreate(engine::StateMachine& machine) override;
     void OnEnter() override;
-    void OnUpdate() override {}
-    void OnExit() override {}
 
 private:
     engine::Task<> UpdateManifest();
-
-    engine::StateMachine* _machine = nullptr;
-    // Reads false once the node is gone, so that a step still waiting then ends without touching it.
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -2,17 +2,11 @@
 
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FsmUpdatePackageManifest.h"
+#include "Main/StartUp/PatchLogic/PatchBlackboard.h"
+#include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/engine/Log.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
-
-FsmUpdatePackageVersion::~FsmUpdatePackageVersion() {
-    *_alive = false;
-}
-
-void FsmUpdatePackageVersion::OnCreate(engine::StateMachine& machine) {
-    _machine = &machine;
-}
 
 void FsmUpdatePackageVersion::OnEnter() {
     PatchEventDefine::PatchStatesChange::SendEventMessage("Fetch Latest Package Version!");
@@ -20,19 +14,15 @@ void FsmUpdatePackageVersion::OnEnter() {
 }
 
 engine::Task<> FsmUpdatePackageVersion::UpdatePackageVersion() {
-    const auto alive = _alive;
-    co_await engine::realSeconds(0.5);
-    if (!*alive) co_return;
+    co_await Wait(engine::realSeconds(0.5));
 
     auto package =
-        respkg::ResourceSystem::current().getPackage(_machine->blackboard<std::string>("PackageName"));
-    auto operation = package->requestPackageVersionAsync(true, 60);
-    co_await operation;
-    if (!*alive) co_return;
+        respkg::ResourceSystem::current().getPackage(machine().blackboard(PatchBlackboard::PackageName));
+    auto operation = co_await Wait(package->requestPackageVersionAsync(true, 60));
 
     if (operation->succeeded()) {
-        _machine->setBlackboardValue("PackageVersion", operation->packageVersion());
-        _machine->changeState<FsmUpdatePackageManifest>();
+        machine().setBlackboardValue(PatchBlackboard::PackageVersion, operation->packageVersion());
+        machine().changeState<FsmUpdatePackageManifest>();
     } else {
         engine::log::warning(operation->error());
         PatchEventDefine::PackageVersionUpdateFailed::SendEventMessage();

@@ -2,16 +2,6 @@
 // is here. Main thread only.
 #pragma once
 
-#include <string_view>
+#include "Main/StartUp/PatchLogic/FsmNode/FsmNode.h"
 
-#include "platform/engine/StateMachine.h"
-
-class FsmUpdaterDone : public engine::StateNode {
-public:
-    static constexpr std::string_view TypeName = "FsmUpdaterDone";
-
-    void OnCreate(engine::StateMachine& /*machine*/) override {}
-    void OnEnter() override {}
-    void OnUpdate() override {}
-    void OnExit() override {}
-};
+class FsmUpdaterDone : public FsmNode<"FsmUpdaterDone"> {};

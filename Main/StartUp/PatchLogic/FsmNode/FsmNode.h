@@ -1,0 +1,96 @@
+// Base of the update flow's nodes: the node's type name, the machine it is created with, empty hooks, and
+// the guarded wait of its steps: a step goes on after a wait only while its node exists, so a flow dropped
+// meanwhile is never touched. Main thread only; a node lives in the flow's state machine and is not copied.
+#pragma once
+
+#include <algorithm>
+#include <coroutine>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/engine/StateMachine.h"
+#include "platform/engine/Task.h"
+
+class PatchOperation;
+
+// A node's type name, given as the node base's template argument.
+template <std::size_t N>
+struct FsmNodeName {
+    constexpr FsmNodeName(const char (&text)[N]) { std::copy_n(text, N, chars); }
+    char chars[N] = {};
+};
+
+namespace fsmnode {
+
+// A coroutine to hand to a wait in place of `step`: once resumed it resumes `step` while `alive` reads
+// true; otherwise, or when it is released without being resumed (the engine ended), it releases `step`.
+std::coroutine_handle<> relayTo(std::coroutine_handle<> step, std::shared_ptr<const bool> alive);
+
+// Awaits what `Inner` awaits, resuming the step through a relay.
+template <class Inner>
+class GuardedAwaiter {
+public:
+    GuardedAwaiter(Inner inner, std::shared_ptr<const bool> alive)
+        : inner_(std::move(inner)), alive_(std::move(alive)) {}
+    bool await_ready() { return inner_.await_ready(); }
+    void await_suspend(std::coroutine_handle<> step) {
+        static_assert(std::is_void_v<decltype(inner_.await_suspend(step))>);
+        // The step may go on inside this call; this awaiter lives in its frame, so nothing follows.
+        inner_.await_suspend(relayTo(step, std::move(alive_)));
+    }
+    decltype(auto) await_resume() { return inner_.await_resume(); }
+
+private:
+    Inner inner_;
+    std::shared_ptr<const bool> alive_;
+};
+
+} // namespace fsmnode
+
+class FsmNodeBase : public engine::StateNode<PatchOperation> {
+public:
+    using Machine = engine::StateMachine<PatchOperation>;
+
+    FsmNodeBase() = default;
+    ~FsmNodeBase() override { *_alive = false; }
+    FsmNodeBase(const FsmNodeBase&) = delete;
+    FsmNodeBase& operator=(const FsmNodeBase&) = delete;
+
+    void OnCreate(Machine& machine) override { _machine = &machine; }
+    void OnEnter() override {}
+    void OnUpdate() override {}
+    void OnExit() override {}
+
+protected:
+    Machine& machine() const { return *_machine; }
+
+    // `co_await Wait(x)` inside a step waits for x (a time, an operation) as `co_await x` does, but goes on
+    // only while this node exists; when it is gone by then, the step ends there.
+    template <class W>
+    auto Wait(W&& wait) const {
+        using engine::operator co_await;
+        return fsmnode::GuardedAwaiter(operator co_await(std::forward<W>(wait)), _alive);
+    }
+
+    // `callback` made to run only while this node exists.
+    template <class F>
+    auto WhileAlive(F callback) const {
+        return [alive = _alive, callback = std::move(callback)] {
+            if (*alive) callback();
+        };
+    }
+
+private:
+    Machine* _machine = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// The base of a node named `Name` (its TypeName).
+template <FsmNodeName Name>
+class FsmNode : public FsmNodeBase {
+public:
+    static constexpr std::string_view TypeName{Name.chars, sizeof(Name.chars) - 1};
+};
