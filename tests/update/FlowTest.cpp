@@ -292,6 +292,76 @@ TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddre
     EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Succeeded);
 }
 
+// A user message that enters a node before the value the node reads was written: after a failed
+// initialisation the blackboard holds only what the flow was made with.
+struct EarlyMessageCase {
+    const char* name;
+    std::function<void()> post;
+    const char* posted;
+    const char* node;
+    const char* status;
+    const char* warning;
+    const char* failure;
+    const char* boxText;
+    const char* answer;
+    const char* answerStatus;
+    friend void PrintTo(const EarlyMessageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FlowEarlyMessageTest : public FlowTest, public ::testing::WithParamInterface<EarlyMessageCase> {};
+
+TEST_P(FlowEarlyMessageTest, TheNodePostsItsFailureAndTheBoxCanBeAnswered) {
+    const EarlyMessageCase& c = GetParam();
+    buildVersion(appVersion, {100});
+    testing_support::writeText(root / badBuiltinVersion, "../up");
+    startFlow();
+    ASSERT_TRUE(runUntilMessage("InitializeFailed"));
+    log.clear();
+    messages.entries.clear();
+
+    c.post();
+    ASSERT_TRUE(runUntilMessage(c.failure));
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_THAT(messages.entries, ElementsAre(c.posted, c.status, c.failure));
+    EXPECT_THAT(log.texts(engine::LogLevel::Warning), ElementsAre(c.warning));
+    EXPECT_TRUE(log.texts(engine::LogLevel::Exception).empty());
+    EXPECT_EQ(operation->CurrentNode(), c.node);
+    // The failure box in front of the initialisation box, which is still unanswered.
+    ASSERT_EQ(shownBoxes().size(), 2u);
+    EXPECT_EQ(boxText(shownBoxes()[0]), "Failed to initialize package !");
+    EXPECT_EQ(boxText(shownBoxes()[1]), c.boxText);
+
+    messages.entries.clear();
+    ASSERT_TRUE(pressOk(shownBoxes()[1]));
+    EXPECT_THAT(messages.entries, ElementsAre(c.answer, c.answerStatus));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FlowEarlyMessageTest,
+    ::testing::Values(
+        EarlyMessageCase{"ManifestWithoutAVersion",
+                         [] { UserEventDefine::UserTryUpdatePatchManifest::SendEventMessage(); },
+                         "UserTryUpdatePatchManifest", "FsmUpdatePackageManifest",
+                         "PatchStatesChange:Update Package Manifest！",
+                         "blackboard value 'PackageVersion' is not set", "PatchManifestUpdateFailed",
+                         "Failed to update patch manifest, please check the network status.",
+                         "UserTryUpdatePatchManifest", "PatchStatesChange:Update Package Manifest！"},
+        EarlyMessageCase{
+            "DownloaderWithoutAVersion", [] { UserEventDefine::UserTryDownloadWebFiles::SendEventMessage(); },
+            "UserTryDownloadWebFiles", "FsmCreatePackageDownloader",
+            "PatchStatesChange:Create Package Downloader！", "blackboard value 'PackageVersion' is not set",
+            "WebFileDownloadFailed:", "Failed to download file : ", "UserTryDownloadWebFiles",
+            "PatchStatesChange:Create Package Downloader！"},
+        EarlyMessageCase{"DownloadWithoutADownloader",
+                         [] { UserEventDefine::UserBeginDownloadWebFiles::SendEventMessage(); },
+                         "UserBeginDownloadWebFiles", "FsmDownloadPackageFiles",
+                         "PatchStatesChange:Start Downloading Patch Files！",
+                         "blackboard value 'Downloader' is not set",
+                         "WebFileDownloadFailed:", "Failed to download file : ", "UserTryDownloadWebFiles",
+                         "PatchStatesChange:Create Package Downloader！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A step that begins with its half-second wait, and how far it has got (a count that grows once it runs).
 struct WaitCase {
     const char* node;

@@ -25,7 +25,10 @@ engine::Task<> FsmCreatePackageDownloader::CreateDownloader() {
     co_await Wait(engine::realSeconds(0.5));
 
     const auto packageName = machine().blackboard(PatchBlackboard::PackageName);
-    const auto packageVersion = machine().blackboard(PatchBlackboard::PackageVersion);
+    const auto packageVersion = ValueOrFail(PatchBlackboard::PackageVersion, [](std::string error) {
+        PatchEventDefine::WebFileDownloadFailed::SendEventMessage({}, std::move(error));
+    });
+    if (!packageVersion) co_return;
     auto package = respkg::ResourceSystem::current().getPackage(packageName);
     auto downloader = package->createResourceDownloader(downloadingMaxNumber, failedTryAgain, timeoutSeconds);
     machine().setBlackboardValue(PatchBlackboard::Downloader, downloader);
@@ -38,5 +41,5 @@ engine::Task<> FsmCreatePackageDownloader::CreateDownloader() {
     }
     engine::log::info("download files !" + std::to_string(totalCount));
     PatchEventDefine::FoundUpdateFiles::SendEventMessage(totalCount, downloader->totalDownloadBytes(),
-                                                         packageVersion);
+                                                         *packageVersion);
 }

@@ -12,7 +12,11 @@ void FsmDownloadPackageFiles::OnEnter() {
 }
 
 engine::Task<> FsmDownloadPackageFiles::BeginDownload() {
-    const auto downloader = machine().blackboard(PatchBlackboard::Downloader);
+    const auto found = ValueOrFail(PatchBlackboard::Downloader, [](std::string error) {
+        PatchEventDefine::WebFileDownloadFailed::SendEventMessage({}, std::move(error));
+    });
+    if (!found) co_return;
+    const auto& downloader = *found;
     downloader->setErrorCallback(&PatchEventDefine::WebFileDownloadFailed::SendEventMessage);
     downloader->setProgressCallback(&PatchEventDefine::DownloadProgressUpdate::SendEventMessage);
     downloader->beginDownload();

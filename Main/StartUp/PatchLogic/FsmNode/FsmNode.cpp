@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "platform/engine/Log.h"
+
 namespace fsmnode {
 namespace {
 
@@ -40,3 +42,9 @@ std::coroutine_handle<> relayTo(std::coroutine_handle<> step, std::shared_ptr<co
 }
 
 } // namespace fsmnode
+
+std::string FsmNodeBase::ReportMissing(std::string_view key) {
+    std::string text = "blackboard value '" + std::string(key) + "' is not set";
+    engine::log::warning(text);
+    return text;
+}

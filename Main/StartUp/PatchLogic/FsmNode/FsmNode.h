@@ -7,6 +7,8 @@
 #include <coroutine>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -83,7 +85,18 @@ protected:
         };
     }
 
+    // The value under `key`. When it is not set yet (a user message entered this node before the node that
+    // writes it had run), logs that as a warning, calls `failed` with the same text and answers none.
+    template <class V, class F>
+    std::optional<V> ValueOrFail(const engine::BlackboardKey<V>& key, F failed) const {
+        if (const V* value = _machine->findBlackboardValue(key)) return *value;
+        failed(ReportMissing(key.name));
+        return std::nullopt;
+    }
+
 private:
+    static std::string ReportMissing(std::string_view key);
+
     Machine* _machine = nullptr;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -17,9 +17,12 @@ engine::Task<> FsmUpdatePackageManifest::UpdateManifest() {
     co_await Wait(engine::realSeconds(0.5));
 
     const auto packageName = machine().blackboard(PatchBlackboard::PackageName);
-    const auto packageVersion = machine().blackboard(PatchBlackboard::PackageVersion);
+    const auto packageVersion = ValueOrFail(PatchBlackboard::PackageVersion, [](const std::string&) {
+        PatchEventDefine::PatchManifestUpdateFailed::SendEventMessage();
+    });
+    if (!packageVersion) co_return;
     auto package = respkg::ResourceSystem::current().getPackage(packageName);
-    auto operation = co_await Wait(package->updatePackageManifestAsync(packageVersion, true, 60));
+    auto operation = co_await Wait(package->updatePackageManifestAsync(*packageVersion, true, 60));
 
     if (operation->succeeded()) {
         machine().changeState<FsmCreatePackageDownloader>();
