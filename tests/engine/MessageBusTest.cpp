@@ -93,6 +93,24 @@ TEST_F(MessageBusTest, ListenerGroupRemovesExactlyItsOwnListeners) {
     EXPECT_EQ(calls, Strings{"window again"});
 }
 
+TEST_F(MessageBusTest, ListenerGroupHandlersReceiveTheMessageAsTheirType) {
+    bus.initialize();
+    engine::ListenerGroup group;
+    group.addListener<Progress>(
+        [this](const Progress& m) { calls.push_back("progress:" + std::to_string(m.percent)); });
+    group.addListener<DetailedProgress>([this](const auto& m) {
+        static_assert(std::is_same_v<decltype(m), const DetailedProgress&>);
+        calls.push_back("detailed:" + std::to_string(m.percent));
+    });
+    Progress progress;
+    progress.percent = 40;
+    bus.post(progress);
+    DetailedProgress detailed;
+    detailed.percent = 75;
+    bus.post(detailed);
+    EXPECT_EQ(calls, (Strings{"progress:40", "detailed:75"}));
+}
+
 TEST_F(MessageBusTest, ListenerGroupRemovesItsListenersWhenItEnds) {
     bus.initialize();
     {

@@ -70,7 +70,8 @@ protected:
     Machine& machine() const { return *_machine; }
 
     // `co_await Wait(x)` inside a step waits for x (a time, an operation) as `co_await x` does, but goes on
-    // only while this node exists; when it is gone by then, the step ends there.
+    // only while this node exists; when it is gone by then, the step ends there. The one place that decides
+    // how a step learns its node is gone.
     template <class W>
     auto Wait(W&& wait) const {
         using engine::operator co_await;
