@@ -1,6 +1,8 @@
-// The player's input: lines typed on standard input, read on a thread of their own and handed to the
-// main thread. "press <path>" clicks the button on the object at <path> (its first segment names a
-// top-level object, e.g. "MessageBox/Buttons/Ok"); "quit" asks the application to quit.
+// The player's input: lines typed on standard input, read on a thread of their own and carried out on the
+// main thread. An empty line (Enter) presses the front box's OK button, or, with no box shown, the front
+// dialog's OK; "y" and "n" answer the front dialog; "press <path>" clicks the button on the shown object
+// at <path> (as the status area prints it, e.g. "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok"); "quit"
+// asks the application to quit.
 #pragma once
 
 #include <atomic>
