@@ -8,6 +8,7 @@
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "tests/player/ChildProcess.h"
+#include "tests/player/TerminalProcess.h"
 #include "tests/respkg/TestServer.h"
 #include "tests/support/TestFiles.h"
 #include "tools/content_builder/ContentBuilder.h"
@@ -111,6 +112,23 @@ TEST_F(PlayerProcessTest, GameCodeTheRuntimeRefusesStopsThePlayerAtOnceWithTheEr
         << child->transcript();
     EXPECT_THAT(child->output(), Not(HasSubstr("HotUpdateMain:")));
     EXPECT_THAT(child->errors(), Not(HasSubstr("frame limit")));
+}
+
+TEST_F(PlayerProcessTest, OnATerminalTheStatusAreaIsRedrawnInPlaceBelowTheLog) {
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    TerminalProcess terminal({player, "--content", (contentBuild / "player").string(), "--data",
+                              (root / "data").string(), "--server", server->baseUrl(), "--auto-confirm"},
+                             40);
+    ASSERT_EQ(terminal.runToExit(), 0) << terminal.output();
+    const std::string& out = terminal.output();
+    EXPECT_THAT(out, Not(HasSubstr("[screen]")));
+    // The box line, cut to the 40 columns less one, drawn below the log and taken away before the next
+    // log line (cursor up over the area's lines, clear to the end of the screen).
+    const std::string area =
+        "[--------------------] 0%  Create Packa\r\nbox: Found update patch files, Version \r\n";
+    EXPECT_THAT(out, HasSubstr("\x1b[J" + area)) << out;
+    EXPECT_THAT(out, HasSubstr(area + "\r\x1b[2A\x1b[J[info] ")) << out;
+    EXPECT_THAT(out, HasSubstr("[info] HotUpdateMain: game code running"));
 }
 
 struct CommandLineCase {
