@@ -27,7 +27,8 @@ std::string answerPath(engine::Engine& engine, const std::string& line) {
 
 } // namespace
 
-ConsoleInput::ConsoleInput(engine::Engine& engine) : engine_(engine), reader_([this] { readLines(); }) {}
+ConsoleInput::ConsoleInput(engine::Engine& engine, std::function<void(const std::string&)> lineRead)
+    : engine_(engine), lineRead_(std::move(lineRead)), reader_([this] { readLines(); }) {}
 
 ConsoleInput::~ConsoleInput() {
     stop_ = true;
@@ -47,6 +48,7 @@ void ConsoleInput::readLines() {
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (lineRead_) lineRead_(line);
             engine_.post([this, line] { execute(engine_, line); });
         }
     }

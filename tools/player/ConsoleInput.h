@@ -2,10 +2,11 @@
 // main thread. An empty line (Enter) presses the front box's OK button, or, with no box shown, the front
 // dialog's OK; "y" and "n" answer the front dialog; "press <path>" clicks the button on the shown object
 // at <path> (as the status area prints it, e.g. "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok"); "quit"
-// asks the application to quit.
+// asks the application to quit. `lineRead` (optional) hears each line on the reader thread as it arrives.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,7 @@ class Engine;
 
 class ConsoleInput {
 public:
-    explicit ConsoleInput(engine::Engine& engine);
+    explicit ConsoleInput(engine::Engine& engine, std::function<void(const std::string&)> lineRead = {});
     ~ConsoleInput();
     ConsoleInput(const ConsoleInput&) = delete;
     ConsoleInput& operator=(const ConsoleInput&) = delete;
@@ -27,6 +28,7 @@ private:
     void readLines();
 
     engine::Engine& engine_;
+    std::function<void(const std::string&)> lineRead_;
     std::atomic<bool> stop_{false};
     std::thread reader_;
 };

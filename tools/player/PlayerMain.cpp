@@ -52,7 +52,7 @@ int run(const PlayerOptions& options) {
     settings.builtinRoot = options.content / "builtin";
     settings.streamingAssetsRoot = options.content / "streaming";
     settings.dataRoot = options.data;
-    StatusArea area(StatusArea::stdoutIsTerminal(), StatusArea::terminalColumns());
+    StatusArea area(StatusArea::detect(), std::cout, std::cerr);
     engine::Engine engine(settings);
     registerMainComponents(engine.components());
     Boot::Settings boot = Boot::SettingsFromEnvironment();
@@ -67,7 +67,7 @@ int run(const PlayerOptions& options) {
             throw engine::Error("the built-in scene FirstScene is missing in " +
                                 settings.builtinRoot.string());
         engine.scenes().loadSingle(*firstScene);
-        ConsoleInput input(engine);
+        ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
         const RunEnd end = runFrames(engine, area, options.frames);
         engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()));

@@ -1,12 +1,12 @@
 #include "StatusArea.h"
 
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 
 namespace {
 
@@ -19,54 +19,73 @@ int columnsOf(char32_t c) {
                : 1;
 }
 
-// The longest start of a UTF-8 `line` that fits in `columns`, cut at a code point boundary.
-std::string fitted(const std::string& line, int columns) {
-    int used = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
+// Walks the code points of UTF-8 `text`, calling `visit(start, columns)` for each; stops when it answers
+// false.
+template <class Visit>
+void forEachCodePoint(const std::string& text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length && i + k < line.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-        used += columnsOf(c);
-        if (used > columns) return line.substr(0, i);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (!visit(i, columnsOf(c))) return;
         i += length;
     }
-    return line;
+}
+
+// The longest start of `line` that fits in `columns`, cut at a code point boundary.
+std::string fitted(const std::string& line, int columns) {
+    int used = 0;
+    std::size_t end = line.size();
+    forEachCodePoint(line, [&](std::size_t start, int width) {
+        used += width;
+        if (used <= columns) return true;
+        end = start;
+        return false;
+    });
+    return line.substr(0, end);
+}
+
+// Terminal rows that `line` takes when it wraps at `columns`.
+std::size_t rowsOf(const std::string& line, int columns) {
+    int used = 0;
+    forEachCodePoint(line, [&](std::size_t, int width) {
+        used += width;
+        return true;
+    });
+    return static_cast<std::size_t>(used / columns) + 1;
 }
 
 } // namespace
 
-StatusArea::StatusArea(bool inPlace, int columns)
-    : inPlace_(inPlace), columns_(std::max(columns, 20)), installed_(*this) {}
-
-StatusArea::~StatusArea() {
-    std::cout.flush();
-}
-
-bool StatusArea::stdoutIsTerminal() {
+StatusArea::Terminal StatusArea::detect() {
+    Terminal terminal;
     const char* term = std::getenv("TERM");
-    return ::isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
+    terminal.inPlace = ::isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) terminal.columns = size.ws_col;
+    termios input{};
+    terminal.echoesInput =
+        ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &input) == 0 && (input.c_lflag & ECHO) != 0;
+    return terminal;
 }
 
-int StatusArea::terminalColumns() {
-    winsize size{};
-    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+StatusArea::StatusArea(Terminal terminal, std::ostream& out, std::ostream& err)
+    : terminal_(terminal), out_(out), err_(err), installed_(*this) {
+    terminal_.columns = std::max(terminal_.columns, 20);
 }
 
 void StatusArea::write(const engine::LogEntry& entry) {
-    if (!inPlace_) {
-        terminal_.write(entry);
-        return;
-    }
-    erase();
-    terminal_.write(entry);
-    draw();
+    if (terminal_.inPlace) erase();
+    std::ostream& stream = entry.level == engine::LogLevel::Info ? out_ : err_;
+    stream << '[' << engine::levelName(entry.level) << "] " << entry.text << '\n' << std::flush;
+    if (terminal_.inPlace) draw();
 }
 
 void StatusArea::show(std::vector<std::string> lines) {
     if (lines == lines_) return;
-    if (inPlace_) {
+    if (terminal_.inPlace) {
         erase();
         lines_ = std::move(lines);
         draw();
@@ -74,21 +93,25 @@ void StatusArea::show(std::vector<std::string> lines) {
     }
     for (const std::string& line : lines)
         if (std::find(lines_.begin(), lines_.end(), line) == lines_.end())
-            std::cout << "[screen] " << line << '\n';
-    std::cout.flush();
+            out_ << "[screen] " << line << '\n';
+    out_.flush();
     lines_ = std::move(lines);
 }
 
+void StatusArea::inputEchoed(const std::string& line) {
+    if (terminal_.inPlace && terminal_.echoesInput) echoedRows_ += rowsOf(line, terminal_.columns);
+}
+
 void StatusArea::erase() {
-    std::cerr.flush();
-    if (drawn_ > 0) std::cout << "\r\x1b[" << drawn_ << "A\x1b[J" << std::flush;
+    err_.flush();
+    const std::size_t rows = drawn_ + echoedRows_.exchange(0);
+    if (rows > 0) out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
     drawn_ = 0;
 }
 
 void StatusArea::draw() {
-    std::cerr.flush();
     for (const std::string& line : lines_)
-        std::cout << fitted(line, columns_ - 1) << '\n';
+        out_ << fitted(line, terminal_.columns - 1) << '\n';
     drawn_ = lines_.size();
-    std::cout.flush();
+    out_.flush();
 }
