@@ -114,6 +114,30 @@ TEST_F(PlayerProcessTest, GameCodeTheRuntimeRefusesStopsThePlayerAtOnceWithTheEr
     EXPECT_THAT(child->errors(), Not(HasSubstr("frame limit")));
 }
 
+TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
+    // An application that ships nothing: the four bundles of 1.0.1 come from the server, one after another.
+    const fs::path content = root / "content";
+    fs::create_directories(content / "builtin");
+    fs::create_directories(content / "streaming");
+    for (const char* name :
+         {"FirstScene.scene.json", "PatchWindow.template.json", "MessageBox.template.json"})
+        fs::copy_file(contentBuild / "player" / "builtin" / name, content / "builtin" / name);
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    int delay = 0;
+    for (const auto& entry : fs::directory_iterator(contentBuild / "server" / packageFolder.substr(1)))
+        if (entry.path().extension() == ".bundle")
+            server->setFault(packageFolder + "/" + entry.path().filename().string(),
+                             {testing_support::TestServer::FaultKind::Delay, 200, 1, delay += 250});
+    child = std::make_unique<ChildProcess>(
+        std::vector<std::string>{player, "--content", content.string(), "--data", (root / "data").string(),
+                                 "--server", server->baseUrl(), "--auto-confirm"});
+    for (const char* step :
+         {"[screen] [--------------------] 0%  0/4 ", "[screen] [#####---------------] 25%  1/4 ",
+          "[screen] [##########----------] 50%  2/4 ", "[screen] [###############-----] 75%  3/4 "})
+        expectOutput(step);
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+}
+
 TEST_F(PlayerProcessTest, OnATerminalTheStatusAreaIsRedrawnInPlaceBelowTheLog) {
     server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
     TerminalProcess terminal({player, "--content", (contentBuild / "player").string(), "--data",
