@@ -55,6 +55,7 @@ int run(const PlayerOptions& options) {
     StatusArea area(StatusArea::detect(), std::cout, std::cerr);
     engine::Engine engine(settings);
     registerMainComponents(engine.components());
+    // Boot again, made with the player's settings: --server wins over the environment.
     Boot::Settings boot = Boot::SettingsFromEnvironment();
     if (!options.server.empty()) boot.ResServerAddress = options.server;
     Boot::Register(engine.components(), boot);
