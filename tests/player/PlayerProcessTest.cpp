@@ -192,7 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
             "FramesZero", {"--frames", "0"}, 2, "", "--frames needs a positive whole number, not '0'"},
         CommandLineCase{"FramesTrailing", {"--frames", "12k"}, 2, "", "not '12k'"},
         CommandLineCase{"UnknownFlag", {"--auto", "--help"}, 2, "", "player: unknown option '--auto'"},
-        CommandLineCase{"MissingValue", {"--server"}, 2, "", "player: --server needs a value"}),
+        CommandLineCase{"MissingValue", {"--server"}, 2, "", "player: --server needs a value"},
+        CommandLineCase{
+            "FlagInPlaceOfAValue", {"--data", "--auto-confirm"}, 2, "", "player: --data needs a value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

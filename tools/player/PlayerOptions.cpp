@@ -42,7 +42,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args, std::file
         }
         if (flag != "--content" && flag != "--data" && flag != "--server" && flag != "--frames")
             throw OptionError("unknown option '" + flag + "'");
-        if (i + 1 >= args.size() || args[i + 1].empty()) throw OptionError(flag + " needs a value");
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
+            throw OptionError(flag + " needs a value");
         const std::string& value = args[++i];
         if (flag == "--content")
             options.content = value;
