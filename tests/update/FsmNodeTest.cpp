@@ -38,8 +38,7 @@ protected:
         WindowFixture::SetUp();
         WaitingNode::record = &record;
         owner = std::make_unique<PatchOperation>("DefaultPackage", "BuiltinBuildPipeline",
-                                                 respkg::PlayMode::HostPlayMode,
-                                                 [] { return HostServerSettings{}; });
+                                                 respkg::PlayMode::HostPlayMode, HostServerSettings{});
         machine = std::make_unique<engine::StateMachine<PatchOperation>>(*owner);
         machine->addNode<WaitingNode>();
         machine->run<WaitingNode>();

@@ -236,10 +236,8 @@ protected:
                    std::string buildPipeline = "BuiltinBuildPipeline", const char* baseAddress = nullptr) {
         openWindow();
         const std::string base = baseAddress ? baseAddress : server->baseUrl();
-        operation =
-            std::make_shared<PatchOperation>("DefaultPackage", std::move(buildPipeline), mode, [base] {
-                return HostServerSettings{base, appVersion};
-            });
+        operation = std::make_shared<PatchOperation>("DefaultPackage", std::move(buildPipeline), mode,
+                                                     HostServerSettings{base, appVersion});
         messages
             .listen(); // after the flow's own listeners, so user messages are recorded before their effect
         respkg::ResourceSystem::current().startOperation(operation);
