@@ -25,6 +25,7 @@ JavaError::JavaError(std::string javaClass, std::string javaMessage)
       javaClass_(std::move(javaClass)), javaMessage_(std::move(javaMessage)) {}
 
 void JavaError::throwIfPending(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return;
     jthrowable thrown = env->ExceptionOccurred();
     if (!thrown) return;
     env->ExceptionClear();

@@ -19,6 +19,12 @@ JavaValue text(std::optional<std::string> value) {
     return JavaValue(std::move(value));
 }
 
+// name, then a NUL and "x".
+std::string withNul(std::string name) {
+    name.push_back('\0');
+    return name + "x";
+}
+
 std::vector<JavaValue> echoArgs(Text first, java::JavaObject object = {}) {
     return {text(std::move(first)), std::int32_t{-42}, true, 0.5f, java::JavaBytes{0, 7, 255}, object};
 }
@@ -99,7 +105,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "java.lang.NoSuchMethodException", "static boolean"},
         FailureCase{"MissingField",
                     [] { JavaClass(std::string(java::GamePlayer::className)).getStaticObject("nothing"); },
-                    "java.lang.NoSuchFieldError", "nothing"}),
+                    "java.lang.NoSuchFieldError", "nothing"},
+        // A name is taken whole: one with a NUL names nothing, rather than what comes before the NUL.
+        FailureCase{"NulInClassName", [] { JavaClass(withNul(threadsClass)); },
+                    "java.lang.IllegalArgumentException", "com.quellhaven.tests.JavaThreads\\0x"},
+        FailureCase{"NulInMethodName",
+                    [] { JavaClass(threadsClass).callStaticString(withNul("answerNull"), {}); },
+                    "java.lang.IllegalArgumentException", "answerNull\\0x"},
+        FailureCase{"NulInFieldName",
+                    [] {
+                        JavaClass(std::string(java::GamePlayer::className))
+                            .getStaticObject(withNul("currentActivity"));
+                    },
+                    "java.lang.IllegalArgumentException", "currentActivity\\0x"},
+        FailureCase{"NulInFieldType",
+                    [] {
+                        JavaClass(std::string(java::GamePlayer::className))
+                            .setStaticObject("currentActivity", java::JavaObject(),
+                                             withNul("java.lang.Object"));
+                    },
+                    "java.lang.IllegalArgumentException", "java.lang.Object\\0x"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(StaticCall, ThreadsThatJavaDidNotStartAreAttached) {

@@ -1,0 +1,86 @@
+// The Java classes that static calls name, each with the static methods chosen for it so far, kept for the
+// life of the process: a class is found once per name, a method once per name, argument types and result
+// type (the choice itself is made in Java by com.quellhaven.player.MethodLookup). Classes, and the classes
+// of object arguments a choice was made for, are held by global references that are never released, so
+// no class behind a kept id can be unloaded: the ids stay valid, on every thread. A failed lookup is not
+// kept; the next call tries again. Static field ids are kept the same way, per name and type. Any thread:
+// lookups lock briefly, and no lock is held while Java runs. A name is looked up through the class loader of
+// its first caller (every class here comes from the class path, so that is the system class loader).
+#pragma once
+
+#include <jni.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/java/JavaArguments.h"
+
+namespace java {
+
+enum class ResultKind { Void, String, Bool };
+
+class CachedClass {
+public:
+    CachedClass(std::string name, jclass type) : name_(std::move(name)), type_(type) {}
+    CachedClass(const CachedClass&) = delete;
+    CachedClass& operator=(const CachedClass&) = delete;
+
+    // The qualified name it was found by.
+    const std::string& name() const { return name_; }
+    // A global reference, valid for the life of the process.
+    jclass type() const { return type_; }
+
+    // The static method of this class (or a superclass) that a call of name with these arguments and this
+    // result runs: the most specific whose parameters accept the arguments' types (a null reference fits
+    // any reference parameter). Throws JavaError (java.lang.NoSuchMethodException) when none fits.
+    jmethodID staticMethod(JNIEnv* env, std::string_view name, const JavaArguments& args, ResultKind result);
+    // The static field name of the reference type typeName ("a.B"). Throws JavaError
+    // (java.lang.NoSuchFieldError) when there is none.
+    jfieldID staticField(JNIEnv* env, std::string_view name, std::string_view typeName);
+
+private:
+    using Types = std::span<const ArgumentType>;
+
+    struct Method {
+        ResultKind result;
+        std::vector<ArgumentType> types; // object classes as global references
+        jmethodID id;
+    };
+    struct Field {
+        std::string name;
+        std::string typeName;
+        jfieldID id;
+    };
+
+    jmethodID findMethodLocked(JNIEnv* env, std::string_view name, Types types, ResultKind result) const;
+    jmethodID resolveMethod(JNIEnv* env, std::string_view name, Types types, ResultKind result) const;
+    jfieldID findFieldLocked(std::string_view name, std::string_view typeName) const;
+
+    const std::string name_;
+    const jclass type_;
+    std::mutex membersLock_;
+    std::map<std::string, std::vector<Method>, std::less<>> methods_;
+    std::vector<Field> fields_;
+};
+
+class ClassCache {
+public:
+    // The class with this qualified name ("a.B", "a.B$C"), found on first use. Throws JavaError when there
+    // is none (java.lang.NoClassDefFoundError) or the name holds a NUL.
+    static CachedClass& find(std::string_view qualifiedName);
+
+private:
+    static ClassCache& shared();
+    CachedClass& findOrAdd(std::string_view qualifiedName);
+
+    std::mutex classesLock_;
+    std::map<std::string, std::unique_ptr<CachedClass>, std::less<>> classes_;
+};
+
+} // namespace java
