@@ -45,6 +45,18 @@ TEST(StaticCall, TextsCrossAsUtf16BothWays) {
     EXPECT_EQ(threads.callStaticString("codeUnits", {text("\xff")}), Text("1 fffd"));
 }
 
+TEST(StaticCall, LongTextsCrossWhole) {
+    JavaClass threads(threadsClass);
+    std::string accented;
+    for (int i = 0; i < 300; ++i)
+        accented += "\xc3\xa9";
+    const std::string texts[] = {std::string(1000, 'a'), accented + "\xf0\x9f\x98\x80",
+                                 std::string(600, 'b') + std::string(1, '\0') + "c"};
+    for (const std::string& sent : texts)
+        EXPECT_EQ(threads.callStaticString("echo", echoArgs(sent)),
+                  Text("'" + sent + "' -42 true 0.5 3:0:7:255 null"));
+}
+
 TEST(StaticCall, JavaNullResultIsNone) {
     EXPECT_EQ(JavaClass(threadsClass).callStaticString("answerNull", {}), std::nullopt);
 }
@@ -77,13 +89,17 @@ class StaticCallFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(StaticCallFailure, BecomesJavaErrorAndTheNextCallWorks) {
     const FailureCase& failure = GetParam();
-    try {
-        failure.call();
-        FAIL() << "no error";
-    } catch (const JavaError& error) {
-        EXPECT_EQ(error.javaClass(), failure.javaClass);
-        EXPECT_NE(error.javaMessage().find(failure.messagePart), std::string::npos) << error.javaMessage();
-        EXPECT_NE(std::string(error.what()).find(failure.javaClass), std::string::npos);
+    for (int attempt = 0; attempt < 2;
+         ++attempt) { // a failure is not remembered as a success, nor the reverse
+        try {
+            failure.call();
+            ADD_FAILURE() << "no error on attempt " << attempt;
+        } catch (const JavaError& error) {
+            EXPECT_EQ(error.javaClass(), failure.javaClass);
+            EXPECT_NE(error.javaMessage().find(failure.messagePart), std::string::npos)
+                << error.javaMessage();
+            EXPECT_NE(std::string(error.what()).find(failure.javaClass), std::string::npos);
+        }
     }
     EXPECT_EQ(JavaClass(threadsClass).callStaticString("echo", echoArgs("next")),
               Text("'next' -42 true 0.5 3:0:7:255 null"));
