@@ -1,5 +1,8 @@
 #include "platform/java/ClassCache.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/java/JavaError.h"
 #include "platform/java/JavaNames.h"
 #include "platform/java/JavaString.h"
@@ -135,26 +138,71 @@ private:
 
 thread_local RecentClasses recentClasses;
 
+// The methods this thread chose lately, one per slot by owner and name; a newer choice takes the slot.
+// Entries point into the shared cache, which never drops a class or a method.
+class RecentMethods {
+public:
+    const ChosenMethod* find(JNIEnv* env, const CachedClass* owner, std::string_view name,
+                             std::span<const ArgumentType> types, ResultKind result) const {
+        const Slot& slot = slots_[slotOf(owner, name)];
+        if (slot.owner != owner) return nullptr;
+        const ChosenMethod& method = *slot.method;
+        if (method.result != result || method.name != name || !sameTypes(env, method.types, types))
+            return nullptr;
+        return &method;
+    }
+    void add(const CachedClass* owner, const ChosenMethod& method) {
+        slots_[slotOf(owner, method.name)] = {owner, &method};
+    }
+
+private:
+    struct Slot {
+        const CachedClass* owner = nullptr;
+        const ChosenMethod* method = nullptr;
+    };
+    static constexpr std::size_t slotCount = 64;
+
+    static std::size_t slotOf(const CachedClass* owner, std::string_view name) {
+        std::uint64_t hash = reinterpret_cast<std::uintptr_t>(owner);
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u; // FNV-1a
+        return static_cast<std::size_t>(hash % slotCount);
+    }
+
+    std::array<Slot, slotCount> slots_{};
+};
+
+thread_local RecentMethods recentMethods;
+
 } // namespace
 
 jmethodID CachedClass::staticMethod(JNIEnv* env, std::string_view name, const JavaArguments& args,
                                     ResultKind result) {
     const Types types = args.types();
+    if (const ChosenMethod* recent = recentMethods.find(env, this, name, types, result)) return recent->id;
+    const ChosenMethod& chosen = sharedMethod(env, name, types, result);
+    recentMethods.add(this, chosen);
+    return chosen.id;
+}
+
+const ChosenMethod& CachedClass::sharedMethod(JNIEnv* env, std::string_view name, Types types,
+                                              ResultKind result) {
     {
         std::lock_guard lock(membersLock_);
-        if (jmethodID id = findMethodLocked(env, name, types, result)) return id;
+        if (const ChosenMethod* kept = findMethodLocked(env, name, types, result)) return *kept;
     }
     const jmethodID id = resolveMethod(env, name, types, result);
-    std::vector<ArgumentType> kept = keepTypes(env, types);
+    auto chosen = std::make_unique<const ChosenMethod>(
+        ChosenMethod{std::string(name), result, keepTypes(env, types), id});
     std::lock_guard lock(membersLock_);
-    if (findMethodLocked(env, name, types, result)) { // another thread kept the same choice meanwhile
-        releaseTypes(env, kept);
-        return id;
+    if (const ChosenMethod* kept = findMethodLocked(env, name, types, result)) {
+        releaseTypes(env, chosen->types); // another thread kept the same choice meanwhile
+        return *kept;
     }
     auto entry = methods_.find(name);
-    if (entry == methods_.end()) entry = methods_.emplace(std::string(name), std::vector<Method>()).first;
-    entry->second.push_back(Method{result, std::move(kept), id});
-    return id;
+    if (entry == methods_.end()) entry = methods_.try_emplace(std::string(name)).first;
+    entry->second.push_back(std::move(chosen));
+    return *entry->second.back();
 }
 
 jfieldID CachedClass::staticField(JNIEnv* env, std::string_view name, std::string_view typeName) {
@@ -171,12 +219,12 @@ jfieldID CachedClass::staticField(JNIEnv* env, std::string_view name, std::strin
     return id;
 }
 
-jmethodID CachedClass::findMethodLocked(JNIEnv* env, std::string_view name, Types types,
-                                        ResultKind result) const {
+const ChosenMethod* CachedClass::findMethodLocked(JNIEnv* env, std::string_view name, Types types,
+                                                  ResultKind result) const {
     const auto entry = methods_.find(name);
     if (entry == methods_.end()) return nullptr;
-    for (const Method& method : entry->second)
-        if (method.result == result && sameTypes(env, method.types, types)) return method.id;
+    for (const auto& method : entry->second)
+        if (method->result == result && sameTypes(env, method->types, types)) return method.get();
     return nullptr;
 }
 

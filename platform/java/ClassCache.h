@@ -3,9 +3,11 @@
 // type (the choice itself is made in Java by com.quellhaven.player.MethodLookup). Classes, and the classes
 // of object arguments a choice was made for, are held by global references that are never released, so
 // no class behind a kept id can be unloaded: the ids stay valid, on every thread. A failed lookup is not
-// kept; the next call tries again. Static field ids are kept the same way, per name and type. Any thread:
-// lookups lock briefly, and no lock is held while Java runs. A name is looked up through the class loader of
-// its first caller (every class here comes from the class path, so that is the system class loader).
+// kept; the next call tries again. Each thread also remembers the classes and methods it used lately, so
+// that a call it made before takes no lock. Static field ids are kept the same way, per name and type. Any
+// thread: lookups lock briefly, and no lock is held while Java runs. A name is looked up through the class
+// loader of its first caller (every class here comes from the class path, so that is the system class
+// loader).
 #pragma once
 
 #include <jni.h>
@@ -24,6 +26,15 @@
 namespace java {
 
 enum class ResultKind { Void, String, Bool };
+
+// A static method chosen once, with the call it was chosen for: name, argument types (object classes as
+// global references) and result.
+struct ChosenMethod {
+    std::string name;
+    ResultKind result;
+    std::vector<ArgumentType> types;
+    jmethodID id;
+};
 
 class CachedClass {
 public:
@@ -47,25 +58,22 @@ public:
 private:
     using Types = std::span<const ArgumentType>;
 
-    struct Method {
-        ResultKind result;
-        std::vector<ArgumentType> types; // object classes as global references
-        jmethodID id;
-    };
     struct Field {
         std::string name;
         std::string typeName;
         jfieldID id;
     };
 
-    jmethodID findMethodLocked(JNIEnv* env, std::string_view name, Types types, ResultKind result) const;
+    const ChosenMethod& sharedMethod(JNIEnv* env, std::string_view name, Types types, ResultKind result);
+    const ChosenMethod* findMethodLocked(JNIEnv* env, std::string_view name, Types types,
+                                         ResultKind result) const;
     jmethodID resolveMethod(JNIEnv* env, std::string_view name, Types types, ResultKind result) const;
     jfieldID findFieldLocked(std::string_view name, std::string_view typeName) const;
 
     const std::string name_;
     const jclass type_;
     std::mutex membersLock_;
-    std::map<std::string, std::vector<Method>, std::less<>> methods_;
+    std::map<std::string, std::vector<std::unique_ptr<const ChosenMethod>>, std::less<>> methods_;
     std::vector<Field> fields_;
 };
 

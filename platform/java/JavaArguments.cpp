@@ -54,7 +54,7 @@ void JavaArguments::add(const JavaValue& value) {
         type.kind = ArgumentKind::Float;
     } else if (const auto* bytes = std::get_if<JavaBytes>(&value)) {
         jbyteArray array = env_->NewByteArray(static_cast<jsize>(bytes->size()));
-        JavaError::throwIfPending(env_);
+        if (!array) JavaError::throwAllocationFailed(env_);
         env_->SetByteArrayRegion(array, 0, static_cast<jsize>(bytes->size()),
                                  reinterpret_cast<const jbyte*>(bytes->data()));
         raw.l = array;

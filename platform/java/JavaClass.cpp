@@ -27,9 +27,11 @@ CallResult call(CachedClass& owner, std::string_view method, const std::vector<J
     switch (result) {
     case ResultKind::Void:
         env->CallStaticVoidMethodA(type, id, args.values());
+        JavaError::throwIfPending(env);
         break;
     case ResultKind::Bool:
         answer.flag = env->CallStaticBooleanMethodA(type, id, args.values()) == JNI_TRUE;
+        JavaError::throwIfPending(env);
         break;
     case ResultKind::String: {
         const LocalRef text(env, static_cast<jstring>(env->CallStaticObjectMethodA(type, id, args.values())));
@@ -38,7 +40,6 @@ CallResult call(CachedClass& owner, std::string_view method, const std::vector<J
         break;
     }
     }
-    JavaError::throwIfPending(env);
     return answer;
 }
 

@@ -41,4 +41,9 @@ void JavaError::throwIfPending(JNIEnv* env) {
     throw JavaError(name.empty() ? "java.lang.Throwable" : std::move(name), std::move(message));
 }
 
+void JavaError::throwAllocationFailed(JNIEnv* env) {
+    throwIfPending(env);
+    throw JavaError("java.lang.OutOfMemoryError", "JNI could not allocate");
+}
+
 } // namespace java

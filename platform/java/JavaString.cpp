@@ -48,7 +48,7 @@ jstring plainAsciiString(JNIEnv* env, std::string_view text) {
         terminated = heap.c_str();
     }
     jstring result = env->NewStringUTF(terminated);
-    JavaError::throwIfPending(env);
+    if (!result) JavaError::throwAllocationFailed(env);
     return result;
 }
 
@@ -74,7 +74,7 @@ jstring JavaString::fromUtf8(JNIEnv* env, std::string_view text) {
         }
     }
     jstring result = env->NewString(units, static_cast<jsize>(count));
-    JavaError::throwIfPending(env);
+    if (!result) JavaError::throwAllocationFailed(env);
     return result;
 }
 
