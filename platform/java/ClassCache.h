@@ -1,13 +1,8 @@
-// The Java classes that static calls name, each with the static methods chosen for it so far, kept for the
-// life of the process: a class is found once per name, a method once per name, argument types and result
-// type (the choice itself is made in Java by com.quellhaven.player.MethodLookup). Classes, and the classes
-// of object arguments a choice was made for, are held by global references that are never released, so
-// no class behind a kept id can be unloaded: the ids stay valid, on every thread. A failed lookup is not
-// kept; the next call tries again. Each thread also remembers the classes and methods it used lately, so
-// that a call it made before takes no lock. Static field ids are kept the same way, per name and type. Any
-// thread: lookups lock briefly, and no lock is held while Java runs. A name is looked up through the class
-// loader of its first caller (every class here comes from the class path, so that is the system class
-// loader).
+// The Java classes that static calls name, each with the static methods chosen for it (once per name,
+// argument types and result; a failed lookup is not kept) and its static field ids, kept for the process.
+// Classes, also those of object arguments, are global references never released, so no kept id goes stale
+// and every id works on every thread. Any thread: lookups lock briefly, never while Java runs, and each
+// thread remembers its recent classes and methods, so that a repeated call takes no lock.
 #pragma once
 
 #include <jni.h>
@@ -79,8 +74,9 @@ private:
 
 class ClassCache {
 public:
-    // The class with this qualified name ("a.B", "a.B$C"), found on first use. Throws JavaError when there
-    // is none (java.lang.NoClassDefFoundError) or the name holds a NUL.
+    // The class with this qualified name ("a.B", "a.B$C"), found on first use through the class loader of
+    // that caller (here always the system class loader: every class comes from the class path). Throws
+    // JavaError when there is none (java.lang.NoClassDefFoundError) or the name holds a NUL.
     static CachedClass& find(std::string_view qualifiedName);
 
 private:
