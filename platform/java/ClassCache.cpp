@@ -1,7 +1,9 @@
 #include "platform/java/ClassCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/java/JavaError.h"
 #include "platform/java/JavaNames.h"
@@ -160,13 +162,22 @@ private:
         const CachedClass* owner = nullptr;
         const ChosenMethod* method = nullptr;
     };
-    static constexpr std::size_t slotCount = 64;
+    static constexpr std::size_t slotCount = 256;
 
+    // From the owner, the name's length and its first and last eight bytes: cheap, and a clash only costs
+    // a locked lookup.
     static std::size_t slotOf(const CachedClass* owner, std::string_view name) {
-        std::uint64_t hash = reinterpret_cast<std::uintptr_t>(owner);
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u; // FNV-1a
-        return static_cast<std::size_t>(hash % slotCount);
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        const std::size_t part = std::min<std::size_t>(name.size(), 8);
+        if (part > 0) {
+            std::memcpy(&head, name.data(), part);
+            std::memcpy(&tail, name.data() + name.size() - part, part);
+        }
+        std::uint64_t hash = reinterpret_cast<std::uintptr_t>(owner) ^ (name.size() * 0x9e3779b97f4a7c15u);
+        hash = (hash ^ head) * 0x9e3779b97f4a7c15u;
+        hash = (hash ^ tail) * 0x9e3779b97f4a7c15u;
+        return static_cast<std::size_t>((hash >> 32) % slotCount);
     }
 
     std::array<Slot, slotCount> slots_{};
