@@ -8,11 +8,6 @@
 // A task still waiting for a frame, a time or its turn on the main thread when the engine ends is never
 // resumed: its frame is released, with those of the tasks awaiting it. A task waiting on an operation that
 // never finishes stays suspended.
-// Cancelling: an owner whose tasks must not go on after it (a node that its machine leaves or drops) holds
-// an engine::CancelSource and awaits through guarded(source.token(), wait). Once the source is cancelled
-// or gone, such a wait never ends: the frame loop releases the task at its next frame instead (no code
-// after the wait runs, and the tasks awaiting it are released too). Waits without a token are not
-// affected, and a task that is running when the source is cancelled goes on up to its next guarded wait.
 #pragma once
 
 #include <concepts>
@@ -152,9 +147,10 @@ auto operator co_await(std::shared_ptr<Op> operation) {
     return detail::OperationAwaiter<Op>{std::move(operation), {}};
 }
 
-// co_await engine::nextFrame() inside a task: resumes in the next frame, after its routines. A task that
-// polls something once per frame (a handle whose wait is defined as a poll in each frame update) needs
-// this one-frame step: the poll must not run twice in one frame nor skip one.
+// co_await engine::nextFrame() inside a task: resumes in the next frame, after its routines. This is the
+// step for a wait defined as a poll once per frame rather than a wake-up on completion: the asset service
+// polls a load handle's isDone() each frame, so a load that finishes mid-frame is seen by the next frame's
+// poll, and one already done is seen at once without any frame passing.
 inline auto operator co_await(NextFrameWait wait) {
     return detail::FrameWaitAwaiter{wait, {}};
 }
@@ -168,7 +164,14 @@ inline auto operator co_await(RealSecondsWait wait) {
     return detail::FrameWaitAwaiter{wait, {}};
 }
 
-// A task's wait (a frame, a time or an operation) that ends the task instead once `token` is cancelled.
+// Cancelling: an owner whose tasks must not go on after it is gone (a flow node, dropped with its machine
+// while one of its steps may still wait) holds an engine::CancelSource member and awaits through guarded():
+//     co_await engine::guarded(cancel_.token(), engine::realSeconds(0.5));
+//     auto operation = co_await engine::guarded(cancel_.token(), package->clearUnusedCacheFilesAsync());
+// Once the source is cancelled or gone, such a wait never ends: the frame loop releases the task at its
+// next frame instead (no code after the wait runs; tasks awaiting it are released too, and nothing is
+// logged). Waits without a token are not affected; a task running when the source is cancelled goes on up
+// to its next guarded wait. Guarded waits are for tasks; a routine already ends with its component.
 template <class W>
 struct GuardedWait {
     CancelToken token;
