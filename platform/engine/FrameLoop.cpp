@@ -102,8 +102,7 @@ bool FrameLoop::isOver(const detail::WaitRecord& record) const {
             else if constexpr (std::is_same_v<W, UntilWait>)
                 return wait.condition();
             else if constexpr (std::is_same_v<W, detail::OperationWait>)
-                return !wait.operation; // a finished operation resumes its waiter through the main-thread
-                                        // queue
+                return !wait.operation; // a finished one resumes its waiter through the main-thread queue
             else if constexpr (std::is_same_v<W, detail::RoutineWait>)
                 return !wait.routine || wait.routine->done;
             else if constexpr (std::is_same_v<W, detail::WaitableWait>)
@@ -142,7 +141,7 @@ void FrameLoop::resumeAfter(const std::weak_ptr<RoutineState>& routine, const As
     auto state = routine.lock();
     if (!state || state->done || state->running || !state->coroutine) return;
     auto* wait = std::get_if<detail::OperationWait>(&state->wait.wait);
-    if (!wait || wait->operation.get() != operation) return;
+    if (!wait || wait->operation.get() != operation || !operation->isDone()) return;
     if (frame_ <= state->wait.frame) return queueResumeAfter(routine, operation); // one step per frame
     if (!state->owner) {
         state->done = true;
