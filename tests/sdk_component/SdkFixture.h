@@ -96,7 +96,12 @@ protected:
         java::JavaClass("com.quellhaven.tests.FakeActivity").callStatic("install", {std::move(name)});
     }
 
-    void frames(int count = 1, double seconds = 1.0 / 60) { engine.frameLoop().run(count, seconds); }
+    void frames(int count = 1, double seconds = 1.0 / 60) {
+        for (int i = 0; i < count; ++i) {
+            clock->advance(seconds);
+            engine.frameLoop().step();
+        }
+    }
 
     void writeStreamingFile(const std::string& name, const std::string& content) const {
         std::ofstream(root / "streaming" / name, std::ios::binary) << content;

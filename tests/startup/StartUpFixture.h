@@ -112,7 +112,8 @@ protected:
     }
 
     void frame() {
-        engineInstance->frameLoop().run(1, 1.0 / 60);
+        clock->advance(1.0 / 60);
+        engineInstance->frameLoop().step();
         if (respkg::ResourceSystem::exists()) respkg::ResourceSystem::current().waitForNetwork(1);
     }
     bool runUntil(const std::function<bool()>& done, int maxFrames = 3000) {

@@ -374,7 +374,7 @@ protected:
     // Frames without time passing, so that whatever a step started reaches the server.
     bool pumpUntil(const std::function<bool()>& condition, int maxFrames) {
         for (int i = 0; i < maxFrames && !condition(); ++i) {
-            engineInstance->frameLoop().run(1, 0.0);
+            engineInstance->frameLoop().step();
             respkg::ResourceSystem::current().waitForNetwork(5);
         }
         return condition();
@@ -387,11 +387,14 @@ TEST_P(FlowWaitTest, TheStepWaitsHalfASecondOfRealTimeAfterPostingItsStatus) {
     startFlow();
     ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == c.node; }));
     const int before = c.progress(*server, messages);
-    engineInstance->frameLoop().run(1, 0.2);
-    engineInstance->frameLoop().run(1, 0.2);
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
     pumpUntil([] { return false; }, 5);
     EXPECT_EQ(c.progress(*server, messages), before) << "at 0.4 s";
-    engineInstance->frameLoop().run(1, 0.2);
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
     EXPECT_TRUE(pumpUntil([&] { return c.progress(*server, messages) > before; }, 200)) << "at 0.6 s";
 }
 

@@ -189,7 +189,7 @@ protected:
         // Let requests in flight finish, so that no step stays suspended on them; timed waits do not end
         // here and are released with the engine.
         for (int i = 0; i < 20; ++i) {
-            engineInstance->frameLoop().run(1, 0.0);
+            engineInstance->frameLoop().step();
             respkg::ResourceSystem::current().waitForNetwork(2);
         }
         operation.reset();
@@ -245,7 +245,8 @@ protected:
 
     // One frame, a tenth of a second later, then a short wait for the network.
     void frame() {
-        engineInstance->frameLoop().run(1, 0.1);
+        clock->advance(0.1);
+        engineInstance->frameLoop().step();
         respkg::ResourceSystem::current().waitForNetwork(2);
     }
     // Runs frames until `condition` holds; false when it never did.
