@@ -8,6 +8,7 @@
 #include "platform/engine/Destroy.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/WhiteSpace.h"
 
 // Handlers are copied before they are called, so a handler that replaces its own slot stays alive.
 namespace QuorinSDKNS {
@@ -19,12 +20,8 @@ QuorinSDKBridge& bridge() {
     return *QuorinSDKBridgeFactory::instance;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 std::string blankAsEmpty(const QuorinSDK::Text& text) {
-    if (!text || std::all_of(text->begin(), text->end(), isSpace)) return std::string();
+    if (engine::isBlank(text)) return std::string();
     return *text;
 }
 

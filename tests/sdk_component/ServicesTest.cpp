@@ -84,6 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
               {string(R"({"eventName":"CLIENT_INTO_GAME","params":{"server_id":"","server_name":"",)"
                       R"("role_id":"","role_name":" role 1 "}})")}}}},
         AnalyticsCase{
+            "UploadIntoGameUnicodeBlanksBecomeEmpty",
+            [](QuorinSDK& s) { s.UploadIntoGame("\u3000", "\u00a0", "\u3000\u2003", "\u3000r\u00a0"); },
+            {{"log",
+              {string(R"({"eventName":"CLIENT_INTO_GAME","params":{"server_id":"","server_name":"",)"
+                      R"("role_id":"","role_name":"\u3000r\u00a0"}})")}}}},
+        AnalyticsCase{
             "UploadIntoGameExample",
             [](QuorinSDK& s) { s.UploadIntoGame("3", " ", "17", ""); },
             {{"log",
@@ -186,6 +192,8 @@ TEST_F(Attribution, DamagedSavedTextRaisesAndIsTriedAgain) {
     engine.preferences().setString(key, "{not json");
     EXPECT_THROW(store.GetAttributionInfo(), engine::Error);
     engine.preferences().setString(key, "  ");
+    EXPECT_EQ(store.GetAttributionInfo(), std::nullopt);
+    engine.preferences().setString(key, "\u3000\u00a0");
     EXPECT_EQ(store.GetAttributionInfo(), std::nullopt);
     engine.preferences().setString(key, R"({"attrid":"fixed"})");
     EXPECT_EQ(store.GetAttributionInfo()->attrid, "fixed");
