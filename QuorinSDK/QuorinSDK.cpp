@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::string_view callbackObjectName = "NativeInternalObject";
 
+// Read at every call, since the game may replace the shared bridge.
 QuorinSDKBridge& bridge() {
-    return *QuorinSDKBridgeFactory::instance;
+    return QuorinSDKBridgeFactory::require(QuorinSDKBridgeFactory::instance, "QuorinSDK: the SDK component");
 }
 
 std::string blankAsEmpty(const QuorinSDK::Text& text) {
@@ -194,11 +195,17 @@ std::optional<std::vector<OnlineParamPair>> QuorinSDK::getRemoteConfigSync() {
 
 void QuorinSDK::fetchComplete(const std::optional<OnlineConfigResult>& r) {
     onlineConfigResult = r;
-    // A handler may ask again while the list is served; what it adds waits for the next answer.
+    // A handler may ask again while the list is served; what it adds waits for the next answer. A handler
+    // that fails is logged and keeps no other handler from its answer.
     const std::size_t served = onlineConfigActionList.size();
     for (std::size_t i = 0; i < served; ++i) {
         OnlineConfigDelegate action = onlineConfigActionList[i];
-        if (action) action(r);
+        if (!action) continue;
+        try {
+            action(r);
+        } catch (...) {
+            engine::log::exception(std::current_exception());
+        }
     }
 }
 
