@@ -85,6 +85,7 @@ protected:
         settings.dataRoot = root / "data";
         settings.clock = clock;
         settings.screen = screen;
+        Boot::ResetForNewEngine();
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         registerMainRecords(engineInstance->records());
