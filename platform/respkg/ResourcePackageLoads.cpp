@@ -148,6 +148,7 @@ void ResourcePackage::openBundle(BundleSlot& slot, const fs::path& path) {
 
 void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle,
                                    const std::string& error) {
+    std::string reason = error; // `error` may belong to the request released below
     slot.request.reset();
     auto waiters = std::move(slot.waiters);
     slot.waiters.clear();
@@ -159,7 +160,6 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
         return;
     }
     // A cached file that no longer matches the manifest is removed, so that it is fetched again.
-    std::string reason = error;
     const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();

@@ -27,6 +27,7 @@
 #include "platform/java/JavaClass.h"
 #include "platform/java/MessageDelivery.h"
 #include "tests/java/JavaCallLog.h"
+#include "tests/support/AttributionStoreReset.h"
 
 namespace sdktest {
 
@@ -63,6 +64,7 @@ protected:
         : root(makeRoot()), clock(std::make_shared<engine::ManualClock>()), capture(log),
           engine(settings(root, clock)), delivery(engine) {
         QuorinSDKNS::registerQuorinSDKComponents(engine.components());
+        testsupport::resetAttributionStore();
         javaBridge.reset();
         consentHelper.reset();
         installActivity("main-activity");

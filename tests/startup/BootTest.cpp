@@ -365,6 +365,33 @@ TEST_F(BootSequence, ThePlayModeLineNamesAValueOutsideTheFourByItsNumber) {
     EXPECT_THAT(infoLinesStartingWith({"资源系统运行模式"}), ElementsAre("资源系统运行模式：7"));
 }
 
+// Loads queued in one frame start at the package's next update, highest priority first; probe loads at 101
+// and 99 queued beside the hot-update scene's load pin its priority to 100.
+TEST_F(BootSequence, TheHotUpdateSceneIsRequestedAtPriorityHundred) {
+    start([](const fs::path& content) {
+        testfiles::writeText(content / "Assets/Probe/above.txt", "a");
+        testfiles::writeText(content / "Assets/Probe/below.txt", "b");
+    });
+    ASSERT_TRUE(runUntil([&] { return AssetManager::Instance()->AssetsReady || !errors().empty(); }));
+    ASSERT_THAT(errors(), IsEmpty());
+    ASSERT_FALSE(hotUpdateSceneLoaded()); // requested in this frame, started at the next update
+
+    auto package = respkg::ResourceSystem::current().defaultPackage();
+    std::vector<std::string> order;
+    auto probe = [&](const char* location, int priority) {
+        auto handle = package->loadAssetAsync(location, std::nullopt, priority);
+        handle->onCompleted([&, priority] {
+            order.push_back(std::to_string(priority) + (hotUpdateSceneLoaded() ? " after" : " before"));
+        });
+        return handle;
+    };
+    auto above = probe("Assets/Probe/above.txt", 101);
+    auto below = probe("Assets/Probe/below.txt", 99);
+    frame();
+    EXPECT_THAT(order, ElementsAre("101 before", "99 after"));
+    EXPECT_TRUE(hotUpdateSceneLoaded());
+}
+
 TEST_F(BootSequence, TheLogoCallsCheckUpdateOneFrameAfterItStarts) {
     start();
     EXPECT_FALSE(logged("CheckUpdate"));

@@ -85,6 +85,8 @@ protected:
         settings.dataRoot = root / "data";
         settings.clock = clock;
         settings.screen = screen;
+        Boot::ResetForNewEngine();
+        AssetManager::Instance()->AssetsReady = false; // the one asset service outlives each engine
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         registerMainRecords(engineInstance->records());

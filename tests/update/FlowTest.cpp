@@ -86,6 +86,15 @@ TEST_F(FlowTest, HostFlowFindsFilesWaitsForThePlayerDownloadsAndClearsTheCache) 
     EXPECT_TRUE(log.texts(engine::LogLevel::Warning).empty());
 }
 
+TEST_F(FlowTest, TheManifestStepSavesTheVersionAsThePackagesActiveVersion) {
+    buildVersion(appVersion, {200});
+    const fs::path activeVersion = root / "data" / "DefaultPackage" / "ActiveVersion";
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmCreatePackageDownloader"; }));
+    ASSERT_TRUE(fs::exists(activeVersion));
+    EXPECT_EQ(testing_support::readText(activeVersion), appVersion);
+}
+
 TEST_F(FlowTest, NothingToDownloadEndsAtTheNextUpdateWithoutClearingTheCache) {
     buildVersion(appVersion, {200, 200});
     startFlow();

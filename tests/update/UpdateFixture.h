@@ -15,6 +15,7 @@
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/EventDefine/UserEventDefine.h"
 #include "Main/MainComponents.h"
+#include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/engine/Button.h"
@@ -114,6 +115,7 @@ protected:
         settings.platform = platform;
         settings.clock = clock;
         capture = std::make_unique<engine::ScopedLogSink>(log);
+        Boot::ResetForNewEngine();
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         engineInstance->messageBus().initialize();
