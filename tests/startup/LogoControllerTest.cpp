@@ -68,8 +68,10 @@ TEST_F(LogoOnCreate, TheLogoAnimatorShowsTheLogoAndWaitsThreeSeconds) {
     const double started = engineInstance->frameLoop().time();
     auto animator = controller->startRoutine("LogoAnimator");
     EXPECT_TRUE(logo->activeSelf()); // shown inside the start call
-    while (!animator.isDone() && engineInstance->frameLoop().time() - started < 4)
-        engineInstance->frameLoop().run(1, 0.25);
+    while (!animator.isDone() && engineInstance->frameLoop().time() - started < 4) {
+        clock->advance(0.25);
+        engineInstance->frameLoop().step();
+    }
     EXPECT_TRUE(animator.isDone());
     EXPECT_GE(engineInstance->frameLoop().time() - started, 3.0);
     EXPECT_LT(engineInstance->frameLoop().time() - started, 3.5);
