@@ -85,8 +85,15 @@ public:
 
     // Package-system internals.
     void update();
-    // Fetches one file into the cache; `done` gets the error text, none on success.
-    TransferId fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+    struct FetchOptions {
+        int tries = 1; // tries alternate between the main and the fallback address
+        int timeoutSeconds = 60;
+        QueueId queue = 0; // HttpRequest::queue
+        int queueLimit = 1;
+    };
+    // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
+    // Files/ here); `done` gets the error text, none on success.
+    TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                          std::function<void(std::optional<std::string>)> done);
     void releaseBundle(const std::string& bundleName);
     ResourceSystem& system() { return system_; }

@@ -113,7 +113,7 @@ void ResourcePackage::startBundle(BundleSlot& slot) {
         slot.state = BundleSlot::State::Fetching;
         const std::string file = info.fileName;
         std::weak_ptr<ResourcePackage> weak = weak_from_this();
-        fetchFile(info, 0, 60, [weak, file](std::optional<std::string> error) {
+        fetchFile(info, FetchOptions{}, [weak, file](std::optional<std::string> error) {
             auto self = weak.lock();
             if (!self) return;
             auto it = self->bundles_.find(file);

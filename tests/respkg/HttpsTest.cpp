@@ -80,7 +80,7 @@ TEST(HttpsTest, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
         EXPECT_TRUE(refused.body.empty());
         EXPECT_FALSE(refused.error.empty());
 
-        respkg::HttpClient trusting(respkg::HttpSettings{server.cert().string()});
+        respkg::HttpClient trusting(respkg::HttpSettings{server.cert().string(), ""});
         respkg::HttpResult answered = fetch(trusting, server.url());
         EXPECT_TRUE(answered.ok) << answered.error;
         EXPECT_EQ(answered.body, "secret");
