@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/respkg/DataFolderLock.h"
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/HttpClient.h"
 #include "platform/respkg/Operation.h"
@@ -109,6 +110,7 @@ private:
 
     void requireInitialized(const char* what) const;
     std::string initialize(const InitializeParameters& parameters);
+    void takeCache();
     std::optional<PackageManifest> loadLocalManifest(bool cacheFirst);
     void queueLoad(PendingLoad load);
     void startLoad(PendingLoad& load);
@@ -123,6 +125,8 @@ private:
     ResourceSystem& system_;
     std::string name_;
     PackageCache cache_;
+    // Held from the first initialisation that uses the cache until the package is destroyed.
+    std::optional<DataFolderLock> cacheLock_;
     InitializeParameters params_;
     InitializeStatus initStatus_ = InitializeStatus::None;
     std::optional<PackageManifest> manifest_;

@@ -1,0 +1,73 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/respkg/PackageFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using Fault = TestServer::Fault;
+using Kind = TestServer::FaultKind;
+using Clock = std::chrono::steady_clock;
+
+class DownloadThread : public PackageFixture {
+protected:
+    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
+        manifest = buildVersion("1.0.0");
+        auto package = hostPackage();
+        updateToLatest(*package);
+        return package;
+    }
+    std::string urlPath(const respkg::BundleInfo& bundle) const { return "/" + bundle.fileName; }
+    // Waits in real time, without updating the system, until `done` holds; false after 10 s.
+    static bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!done() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    }
+};
+
+TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
+    auto package = updatedPackage();
+    auto downloader = package->createResourceDownloader(1, 0, 10);
+    int progressCalls = 0;
+    downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
+    downloader->beginDownload();
+    // One at a time and no update in between: the network thread starts each next file by itself.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& file : downloader->files())
+            if (server->requestsFor(urlPath(file)) != 1) return false;
+        return true;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last reply crosses the loopback
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_FALSE(downloader->isDone());
+    EXPECT_EQ(downloader->currentDownloadCount(), 0);
+    system->update();
+    EXPECT_TRUE(downloader->succeeded()) << downloader->error();
+    EXPECT_EQ(downloader->currentDownloadCount(), downloader->totalDownloadCount());
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile) {
+    auto package = updatedPackage();
+    const auto& slow = manifest.bundles.front();
+    server->setFault(urlPath(slow), Fault{Kind::Trickle, 200, -1, 20, 64});
+    auto downloader = package->createResourceDownloader(10, 0, 30);
+    downloader->beginDownload();
+    ASSERT_TRUE(waitFor([&] { return server->requestsFor(urlPath(manifest.bundles.back())) == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = Clock::now();
+    system.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    const fs::path temp = root / "data/DefaultPackage/Temp";
+    EXPECT_TRUE(!fs::exists(temp) || fs::is_empty(temp));
+    EXPECT_FALSE(fs::exists(cacheFiles() / slow.fileName));
+}
+
+} // namespace
