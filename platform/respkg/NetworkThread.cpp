@@ -28,6 +28,8 @@ constexpr long progressFloorBytes = 1024;
 constexpr long maxRedirects = 5;
 // The longest the thread sleeps when libcurl has nothing due sooner.
 constexpr int idleWaitMilliseconds = 1000;
+// Easy handles and body buffers kept for the next transfers, so that each file does not pay for new ones.
+constexpr std::size_t keptIdle = 16;
 
 CURLM* multiOf(void* multi) {
     return static_cast<CURLM*>(multi);
@@ -370,6 +372,14 @@ void NetworkThread::startWaiting(Queue& queue) {
 
 bool NetworkThread::begin(std::unique_ptr<Transfer> transfer) {
     Transfer& t = *transfer;
+    if (!idleEasy_.empty()) {
+        t.easy = idleEasy_.back();
+        idleEasy_.pop_back();
+    }
+    if (!idleBuffers_.empty()) {
+        t.pending = std::move(idleBuffers_.back());
+        idleBuffers_.pop_back();
+    }
     if (!t.prepare(caBundle_, settings_)) {
         HttpResult result = t.outcome(CURLE_OK);
         publish(std::move(transfer), std::move(result));
@@ -456,6 +466,7 @@ void NetworkThread::publish(std::unique_ptr<Transfer> transfer, HttpResult resul
     const QueueId queue = transfer->request.queue;
     Finished finished{transfer->id, std::move(result), std::nullopt};
     if (finished.result.ok) finished.file = transfer->request.toFile;
+    recycle(*transfer);
     transfer.reset();
     {
         std::lock_guard lock(finishedMutex_);
@@ -465,6 +476,17 @@ void NetworkThread::publish(std::unique_ptr<Transfer> transfer, HttpResult resul
     if (failed && queue != 0) haltQueue(queue);
 }
 
+// Keeps the ended transfer's easy handle (already out of the multi handle) and buffer for the next ones.
+void NetworkThread::recycle(Transfer& transfer) {
+    if (transfer.easy != nullptr && idleEasy_.size() < keptIdle) {
+        idleEasy_.push_back(std::exchange(transfer.easy, nullptr));
+    }
+    if (transfer.pending.capacity() > 0 && idleBuffers_.size() < keptIdle) {
+        transfer.pending.clear();
+        idleBuffers_.push_back(std::move(transfer.pending));
+    }
+}
+
 void NetworkThread::dropEverything() {
     for (auto& [id, transfer] : running_) {
         curl_multi_remove_handle(multiOf(multi_), transfer->easy);
@@ -472,6 +494,9 @@ void NetworkThread::dropEverything() {
     }
     running_.clear();
     queues_.clear();
+    for (CURL* easy : idleEasy_)
+        curl_easy_cleanup(easy);
+    idleEasy_.clear();
 }
 
 } // namespace respkg

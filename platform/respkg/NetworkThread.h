@@ -73,6 +73,7 @@ private:
     void collectEnded();
     void end(Transfer& transfer, int curlCode);
     void publish(std::unique_ptr<Transfer> transfer, HttpResult result);
+    void recycle(Transfer& transfer);
     void dropEverything();
 
     HttpSettings settings_;
@@ -81,6 +82,8 @@ private:
     std::map<TransferId, std::unique_ptr<Transfer>> running_;
     std::map<QueueId, Queue> queues_;
     std::set<QueueId> haltedQueues_;
+    std::vector<void*> idleEasy_;
+    std::vector<std::vector<char>> idleBuffers_;
 
     std::mutex inboxMutex_;
     Inbox inbox_;
