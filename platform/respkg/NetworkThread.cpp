@@ -445,10 +445,14 @@ void NetworkThread::end(Transfer& transfer, int curlCode) {
     HttpResult result = transfer.outcome(curlCode);
     if (!result.ok && transfer.attempt + 1 < transfer.request.tries) {
         ++transfer.attempt;
-        if (transfer.prepare(caBundle_, settings_) &&
-            curl_multi_add_handle(multiOf(multi_), transfer.easy) == CURLM_OK)
+        if (!transfer.prepare(caBundle_, settings_)) {
+            result = transfer.outcome(CURLE_OK);
+        } else if (curl_multi_add_handle(multiOf(multi_), transfer.easy) == CURLM_OK) {
             return;
-        result = transfer.outcome(CURLE_OK);
+        } else {
+            result = HttpResult{};
+            result.error = "libcurl refused a transfer for " + transfer.urlOfThisTry();
+        }
     }
     if (!result.ok) transfer.removeFile();
     auto node = running_.extract(transfer.id);

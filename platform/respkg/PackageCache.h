@@ -5,6 +5,7 @@
 //   Manifests/<package>_<version>.json   manifests saved by manifest updates
 //   ActiveVersion                        the active version's text
 //   Temp/<n>.part                        downloads in progress; never read as cached files
+//   Lock                                 the owning process's advisory lock (DataFolderLock)
 // A file enters Files/ only by a rename after its size and CRC-32 matched the manifest, and every
 // other write goes to a temporary file renamed over the target, so a crash leaves no half-written file.
 #pragma once

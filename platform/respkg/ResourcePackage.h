@@ -116,7 +116,8 @@ private:
     void startLoad(PendingLoad& load);
     void startBundle(BundleSlot& slot);
     void openBundle(BundleSlot& slot, const std::filesystem::path& path);
-    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, const std::string& error);
+    // `error` is taken by value: it may live in the request that this call destroys.
+    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
     std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
                                            std::span<const std::uint8_t> bytes);

@@ -1,5 +1,6 @@
 // resource_server: serves a folder over HTTP, or HTTPS with --cert/--key (PEM files), on a loopback port
-// until it is stopped (SIGINT/SIGTERM).
+// until it is stopped (SIGINT/SIGTERM). Small replies leave at once (TCP_NODELAY) and many clients may
+// connect at the same moment.
 // Usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE].
 // Prints "listening on http://HOST:PORT" (or https://).
 #include <charconv>
