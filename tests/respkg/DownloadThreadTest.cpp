@@ -37,13 +37,20 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     int progressCalls = 0;
     downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
     downloader->beginDownload();
-    // One at a time and no update in between: the network thread starts each next file by itself.
+    // One at a time and no update in between: the network thread starts each next file by itself. Every
+    // body stays in Temp/ until an update renames it into the cache.
+    const fs::path temp = root / "data/DefaultPackage/Temp";
     ASSERT_TRUE(waitFor([&] {
-        for (const auto& file : downloader->files())
-            if (server->requestsFor(urlPath(file)) != 1) return false;
-        return true;
+        std::int64_t bytes = 0;
+        std::error_code error;
+        for (auto it = fs::directory_iterator(temp, error); !error && it != fs::directory_iterator();
+             it.increment(error))
+            bytes += static_cast<std::int64_t>(it->file_size(error));
+        return bytes == downloader->totalDownloadBytes();
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last reply crosses the loopback
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last result is handed over
+    for (const auto& file : downloader->files())
+        EXPECT_EQ(server->requestsFor(urlPath(file)), 1);
     EXPECT_EQ(progressCalls, 0);
     EXPECT_FALSE(downloader->isDone());
     EXPECT_EQ(downloader->currentDownloadCount(), 0);
