@@ -6,6 +6,13 @@
 #include "platform/respkg/ResourceSystem.h"
 
 namespace respkg {
+namespace {
+
+// Files handed to the network thread ahead of the free slots: enough that its queue never runs dry
+// between two frames, few enough that a run of many files costs no long frame when it begins.
+constexpr std::size_t queuedAhead = 1024;
+
+} // namespace
 
 ResourceDownloaderOperation::ResourceDownloaderOperation(std::weak_ptr<ResourcePackage> package,
                                                          std::vector<BundleInfo> files,
@@ -31,10 +38,13 @@ void ResourceDownloaderOperation::beginDownload() {
     auto package = package_.lock();
     if (!package) return fail("package destroyed");
     package->system().track(std::static_pointer_cast<Operation>(shared_from_this()));
-    const QueueId queue = package->system().http().newQueue();
-    queue_ = queue;
-    for (std::size_t file = 0; file < files_.size() && !firstFailure_; ++file)
-        startFile(file, queue);
+    queue_ = package->system().http().newQueue();
+    topUp();
+}
+
+void ResourceDownloaderOperation::topUp() {
+    while (nextFile_ < files_.size() && running_.size() < queuedAhead && !firstFailure_)
+        startFile(nextFile_++, queue_);
 }
 
 void ResourceDownloaderOperation::cancelAll() {
@@ -103,6 +113,7 @@ void ResourceDownloaderOperation::reportProgress() {
 
 void ResourceDownloaderOperation::update() {
     if (!begun_ || isDone()) return;
+    topUp();
     reportProgress();
     if (!running_.empty()) return;
     if (firstFailure_) {
@@ -111,7 +122,7 @@ void ResourceDownloaderOperation::update() {
         if (onError_) onError_(fileName, error);
         return;
     }
-    succeed();
+    if (nextFile_ == files_.size()) succeed();
 }
 
 } // namespace respkg

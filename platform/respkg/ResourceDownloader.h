@@ -50,6 +50,7 @@ private:
     void startFile(std::size_t file, QueueId queue);
     void onFileDone(TransferId id, std::optional<std::string> error);
     void cancelAll();
+    void topUp();
     void reportProgress();
     std::int64_t bytesNow() const;
 
@@ -61,6 +62,7 @@ private:
     std::int64_t totalBytes_ = 0;
     bool begun_ = false;
     QueueId queue_ = 0;
+    std::size_t nextFile_ = 0; // the next file to hand to the network thread
     // Files handed to the network thread whose end has not been seen yet, by transfer.
     std::map<TransferId, std::size_t> running_;
     std::int32_t finishedCount_ = 0;
