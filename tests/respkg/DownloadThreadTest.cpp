@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/respkg/Crc32.h"
 #include "tests/respkg/PackageFixture.h"
 
 namespace {
@@ -75,6 +76,49 @@ TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile)
     const fs::path temp = root / "data/DefaultPackage/Temp";
     EXPECT_TRUE(!fs::exists(temp) || fs::is_empty(temp));
     EXPECT_FALSE(fs::exists(cacheFiles() / slow.fileName));
+}
+
+} // namespace
+
+namespace {
+
+using namespace testing_support;
+
+class ManyFiles : public PackageFixture {};
+
+// More files than the downloader hands ahead to the network thread: the queue is topped up as they end.
+TEST_F(ManyFiles, ARunOfManyFilesDownloadsEveryOneAtMostTenAtOnce) {
+    constexpr int count = 1500;
+    nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "many/f" + std::to_string(i) + ".bundle";
+        const std::string bytes = "bytes of " + file;
+        server->setFile("/" + file, bytes);
+        bundles.push_back({{"name", "b" + std::to_string(i)},
+                           {"file", file},
+                           {"size", bytes.size()},
+                           {"crc", respkg::crc32Of(std::span(
+                                       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))},
+                           {"contentCrc", 0},
+                           {"encrypted", false}});
+    }
+    server->setFile("/DefaultPackage_9.json",
+                    nlohmann::ordered_json{{"format", 1},
+                                           {"package", "DefaultPackage"},
+                                           {"version", "9"},
+                                           {"bundles", bundles},
+                                           {"assets", nlohmann::ordered_json::array()}}
+                        .dump());
+    auto package = hostPackage();
+    auto update = package->updatePackageManifestAsync("9");
+    ASSERT_TRUE(run(update).succeeded()) << update->error();
+    auto downloader = package->createResourceDownloader(10, 0, 10);
+    ASSERT_EQ(downloader->totalDownloadCount(), count);
+    downloader->beginDownload();
+    ASSERT_TRUE(run(downloader, 20000).succeeded()) << downloader->error();
+    EXPECT_EQ(downloader->currentDownloadCount(), count);
+    EXPECT_LE(server->maxConcurrent(), 10);
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ public:
 
     explicit TestServer(std::filesystem::path root = {}) : root_(std::move(root)) {
         server_.new_task_queue = [] { return new httplib::ThreadPool(concurrentAnswers); };
+        server_.set_tcp_nodelay(true);
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             handle(request, response);
         });
