@@ -1,9 +1,12 @@
 #include "platform/respkg/PackageCache.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/engine/Error.h"
@@ -120,17 +123,28 @@ std::size_t PackageCache::removeUnlisted(const PackageManifest& manifest) const 
 void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw engine::Error("cannot write " + path.string());
+    const auto failed = [&](int reason) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw engine::Error("cannot write " + path.string() + ": " + std::strerror(reason));
+    };
+    const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) failed(errno);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(file, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int reason = n < 0 ? errno : ENOSPC;
+            ::close(file);
+            failed(reason);
         }
+        written += static_cast<std::size_t>(n);
     }
-    fs::rename(temp, path);
+    if (::close(file) != 0) failed(errno);
+    std::error_code error;
+    fs::rename(temp, path, error);
+    if (error) failed(error.value());
 }
 
 std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {

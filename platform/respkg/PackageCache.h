@@ -5,6 +5,7 @@
 //   Manifests/<package>_<version>.json   manifests saved by manifest updates
 //   ActiveVersion                        the active version's text
 //   Temp/<n>.part                        downloads in progress; never read as cached files
+//   Lock                                 the owning process's advisory lock (DataFolderLock)
 // A file enters Files/ only by a rename after its size and CRC-32 matched the manifest, and every
 // other write goes to a temporary file renamed over the target, so a crash leaves no half-written file.
 #pragma once
@@ -39,11 +40,18 @@ public:
     std::optional<std::string> loadManifestText(const std::string& version) const;
     void saveActiveVersion(const std::string& version) const;
     std::optional<std::string> activeVersion() const;
+    // Saves the active version unless it already holds that text, so a full disk does not fail an
+    // installation that is up to date.
+    void saveActiveVersionIfChanged(const std::string& version) const;
+    // Removes what interrupted writes left: Temp/*.part and "*.tmp<pid>" files; answers how many.
+    // Call only while no download of this cache runs.
+    std::size_t sweepLeftovers() const;
 
     // Removes cached files (and stale temporaries) that `manifest` does not list; answers how many.
     std::size_t removeUnlisted(const PackageManifest& manifest) const;
 
-    // Writes `text` to `path` through a temporary file and a rename.
+    // Writes `text` to `path` through a temporary file and a rename; throws engine::Error with the
+    // system's reason when it cannot.
     static void writeFileAtomically(const std::filesystem::path& path, const std::string& text);
     static std::optional<std::string> readTextFile(const std::filesystem::path& path);
 

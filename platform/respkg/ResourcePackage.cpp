@@ -73,13 +73,23 @@ std::string ResourcePackage::initialize(const InitializeParameters& parameters) 
         return "";
     case PlayMode::HostPlayMode:
         if (!parameters.remoteServices) return "host play mode needs remote services";
+        takeCache();
         manifest_ = loadLocalManifest(true);
         return "";
     case PlayMode::WebPlayMode:
         if (!parameters.remoteServices) return "web play mode needs remote services";
+        takeCache();
         return "";
     }
     return "unknown play mode " + std::to_string(static_cast<int>(parameters.playMode));
+}
+
+// Locks the cache folder for this process (throws engine::Error when another holds it) and removes what
+// interrupted writes left there.
+void ResourcePackage::takeCache() {
+    if (cacheLock_) return;
+    cacheLock_.emplace(cache_.root());
+    cache_.sweepLeftovers();
 }
 
 std::optional<PackageManifest> ResourcePackage::loadLocalManifest(bool cacheFirst) {

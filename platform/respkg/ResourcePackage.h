@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/respkg/DataFolderLock.h"
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/HttpClient.h"
 #include "platform/respkg/Operation.h"
@@ -85,8 +86,15 @@ public:
 
     // Package-system internals.
     void update();
-    // Fetches one file into the cache; `done` gets the error text, none on success.
-    TransferId fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+    struct FetchOptions {
+        int tries = 1; // tries alternate between the main and the fallback address
+        int timeoutSeconds = 60;
+        QueueId queue = 0; // HttpRequest::queue
+        int queueLimit = 1;
+    };
+    // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
+    // Files/ here); `done` gets the error text, none on success.
+    TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                          std::function<void(std::optional<std::string>)> done);
     void releaseBundle(const std::string& bundleName);
     ResourceSystem& system() { return system_; }
@@ -102,12 +110,14 @@ private:
 
     void requireInitialized(const char* what) const;
     std::string initialize(const InitializeParameters& parameters);
+    void takeCache();
     std::optional<PackageManifest> loadLocalManifest(bool cacheFirst);
     void queueLoad(PendingLoad load);
     void startLoad(PendingLoad& load);
     void startBundle(BundleSlot& slot);
     void openBundle(BundleSlot& slot, const std::filesystem::path& path);
-    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, const std::string& error);
+    // `error` is taken by value: it may live in the request that this call destroys.
+    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
     std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
                                            std::span<const std::uint8_t> bytes);
@@ -116,6 +126,8 @@ private:
     ResourceSystem& system_;
     std::string name_;
     PackageCache cache_;
+    // Held from the first initialisation that uses the cache until the package is destroyed.
+    std::optional<DataFolderLock> cacheLock_;
     InitializeParameters params_;
     InitializeStatus initStatus_ = InitializeStatus::None;
     std::optional<PackageManifest> manifest_;

@@ -1,4 +1,6 @@
 // The package's downloads and cache: files to download, fetching one file, clearing and checking the cache.
+#include <algorithm>
+
 #include "platform/engine/Error.h"
 #include "platform/respkg/PackagePaths.h"
 #include "platform/respkg/ResourcePackage.h"
@@ -32,15 +34,19 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
 }
 
-TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                                       std::function<void(std::optional<std::string>)> done) {
     if (!params_.remoteServices) throw engine::Error("package " + name_ + " has no remote services");
     HttpRequest request;
-    request.url = attempt % 2 == 0 ? params_.remoteServices->GetRemoteMainURL(bundle.fileName)
-                                   : params_.remoteServices->GetRemoteFallbackURL(bundle.fileName);
-    request.timeoutSeconds = timeoutSeconds;
-    request.stallTimeout = true;
+    request.url = params_.remoteServices->GetRemoteMainURL(bundle.fileName);
+    request.fallbackUrl = params_.remoteServices->GetRemoteFallbackURL(bundle.fileName);
+    request.tries = std::max(1, options.tries);
+    request.timeoutSeconds = options.timeoutSeconds;
+    request.progressFloor = true;
     request.maxBytes = bundle.fileSize;
+    request.expectedCrc = bundle.fileCrc;
+    request.queue = options.queue;
+    request.queueLimit = options.queueLimit;
     const fs::path temp = cache_.newTempPath();
     request.toFile = temp;
     std::weak_ptr<ResourcePackage> weak = weak_from_this();

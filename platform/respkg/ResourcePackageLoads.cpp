@@ -113,7 +113,7 @@ void ResourcePackage::startBundle(BundleSlot& slot) {
         slot.state = BundleSlot::State::Fetching;
         const std::string file = info.fileName;
         std::weak_ptr<ResourcePackage> weak = weak_from_this();
-        fetchFile(info, 0, 60, [weak, file](std::optional<std::string> error) {
+        fetchFile(info, FetchOptions{}, [weak, file](std::optional<std::string> error) {
             auto self = weak.lock();
             if (!self) return;
             auto it = self->bundles_.find(file);
@@ -146,9 +146,7 @@ void ResourcePackage::openBundle(BundleSlot& slot, const fs::path& path) {
     }
 }
 
-void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle,
-                                   const std::string& error) {
-    std::string reason = error; // `error` may belong to the request released below
+void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error) {
     slot.request.reset();
     auto waiters = std::move(slot.waiters);
     slot.waiters.clear();
@@ -160,6 +158,7 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
         return;
     }
     // A cached file that no longer matches the manifest is removed, so that it is fetched again.
+    std::string reason = std::move(error);
     const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();

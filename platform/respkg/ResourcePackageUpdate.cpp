@@ -86,7 +86,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
     }
     if (manifest_ && manifest_->version == version) {
         try {
-            if (autoSaveVersion) cache_.saveActiveVersion(version);
+            if (autoSaveVersion) cache_.saveActiveVersionIfChanged(version);
             finishWith("");
         } catch (const std::exception& error) {
             finishWith(error.what());
@@ -108,7 +108,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
                 throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
                                     ", expected " + self->name_ + " " + version);
             self->cache_.saveManifest(manifest, result.body);
-            if (autoSaveVersion) self->cache_.saveActiveVersion(version);
+            if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
             self->manifest_ = std::move(manifest);
         } catch (const std::exception& error) {
             return op->completeWithError(error.what());
