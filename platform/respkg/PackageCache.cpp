@@ -1,7 +1,6 @@
 #include "platform/respkg/PackageCache.h"
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <unistd.h>
@@ -93,28 +92,6 @@ void PackageCache::saveActiveVersion(const std::string& version) const {
 
 std::optional<std::string> PackageCache::activeVersion() const {
     return readTextFile(root_ / "ActiveVersion");
-}
-
-std::size_t PackageCache::removeUnlisted(const PackageManifest& manifest) const {
-    std::set<fs::path> listed;
-    for (const auto& bundle : manifest.bundles)
-        listed.insert(filePath(bundle).lexically_normal());
-    std::size_t removed = 0;
-    std::error_code error;
-    const fs::path files = root_ / "Files";
-    if (fs::is_directory(files, error)) {
-        std::vector<fs::path> doomed;
-        for (auto it = fs::recursive_directory_iterator(files, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file(error) && !listed.contains(it->path().lexically_normal()))
-                doomed.push_back(it->path());
-        }
-        for (const auto& path : doomed)
-            if (fs::remove(path, error)) ++removed;
-    }
-    const fs::path temp = root_ / "Temp";
-    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
-    return removed;
 }
 
 void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {

@@ -1,4 +1,4 @@
-// The local cache of one package under the data root. Main thread only.
+// The local cache of one package under the data root. Main thread only, except where a function says.
 //
 // Layout under <dataRoot>/<package>/:
 //   Files/<bundle file name>             verified bundle files (the manifest's "file", "/"-separated)
@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/respkg/PackageManifest.h"
 
@@ -26,6 +28,9 @@ public:
     std::filesystem::path filePath(const BundleInfo& bundle) const;
     // Whether the bundle's verified file is present (checked by its size).
     bool isCached(const BundleInfo& bundle) const;
+    // Calls `found` with the "/"-separated name of every regular file under Files/, in one pass over the
+    // folder and no call per file. Any thread.
+    void forEachCachedFile(const std::function<void(std::string_view)>& found) const;
     // A fresh temporary path for a download.
     std::filesystem::path newTempPath();
     // Checks a finished download against the manifest and moves it into Files/; otherwise removes it
@@ -40,8 +45,9 @@ public:
     void saveActiveVersion(const std::string& version) const;
     std::optional<std::string> activeVersion() const;
 
-    // Removes cached files (and stale temporaries) that `manifest` does not list; answers how many.
-    std::size_t removeUnlisted(const PackageManifest& manifest) const;
+    // Removes the files under <root>/Files that `manifest` does not list, in one pass over the folder, and
+    // the stale temporaries; answers how many files. Any thread (the package clears off the main thread).
+    static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest);
 
     // Writes `text` to `path` through a temporary file and a rename.
     static void writeFileAtomically(const std::filesystem::path& path, const std::string& text);

@@ -25,8 +25,16 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
     const bool remote =
         params_.playMode == PlayMode::HostPlayMode || params_.playMode == PlayMode::WebPlayMode;
     if (remote && manifest_) {
-        for (const auto& bundle : manifest_->bundles)
-            if (!isBuiltin(bundle) && !cache_.isCached(bundle)) files.push_back(bundle);
+        // One pass over the cache folder. A file enters it only through a checked rename, so its name
+        // stands for a verified file; one damaged later fails its load, is removed and fetched again.
+        const auto& bundles = manifest_->bundles;
+        std::vector<bool> cached(bundles.size());
+        cache_.forEachCachedFile([&](std::string_view name) {
+            if (const BundleInfo* bundle = manifest_->findFile(name))
+                cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
+        });
+        for (std::size_t i = 0; i < bundles.size(); ++i)
+            if (!cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
     }
     return std::make_shared<ResourceDownloaderOperation>(
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
@@ -63,24 +71,36 @@ TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, int attempt, int
 std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
     auto op = std::make_shared<BasicOperation>();
     system_.track(op);
-    std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    op->later([op, weak] {
-        auto self = weak.lock();
-        if (!self || !self->manifest_) return op->completeWithError("package has no active manifest");
+    if (!manifest_) {
+        op->later([op] { op->completeWithError("package has no active manifest"); });
+        return op;
+    }
+    // The clearing walks the cache folder on its own thread; the operation completes in the first update
+    // after it has ended.
+    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_] {
+        return PackageCache::removeUnlisted(root, *manifest);
+    });
+    awaitClearing(op, std::move(job));
+    return op;
+}
+
+void ResourcePackage::awaitClearing(const std::shared_ptr<BasicOperation>& op,
+                                    std::shared_ptr<BackgroundJob<std::size_t>> job) {
+    op->later([op, job] {
+        if (!job->ready()) return awaitClearing(op, job);
         try {
-            self->cache_.removeUnlisted(*self->manifest_);
+            job->take();
         } catch (const std::exception& error) {
             return op->completeWithError(error.what());
         }
         op->complete();
     });
-    return op;
 }
 
 void ResourcePackage::verifyAssetFile(const std::string& location) {
     requireInitialized("verify");
     if (simulated_) return;
-    const AssetInfo* asset = manifest_ ? manifest_->findAsset(location) : nullptr;
+    const auto asset = manifest_ ? manifest_->findAsset(location) : std::nullopt;
     if (!asset) throw engine::Error("location not found in package " + name_ + ": " + location);
     const BundleInfo& bundle = *manifest_->bundleOf(*asset);
     if (isBuiltin(bundle)) return;
