@@ -9,6 +9,7 @@
 //   --server        resource server base address; sets QUELLHAVEN_RES_SERVER, which Boot reads
 //   --frames        frame limit (default 3600)
 //   --auto-confirm  presses the update window's OK buttons by itself
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,14 +61,19 @@ bool parse(int argc, char** argv, Options& options) {
     return options.frames > 0;
 }
 
-void runFrames(engine::Engine& engine, long long frameLimit) {
+// Runs the frames; answers the longest frame's work in milliseconds.
+long long runFrames(engine::Engine& engine, long long frameLimit) {
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
+    auto longest = std::chrono::steady_clock::duration::zero();
     while (!engine.application().quitRequested() && engine.frameLoop().frameCount() < frameLimit) {
+        const auto start = std::chrono::steady_clock::now();
         engine.frameLoop().step();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
         next += frameTime;
         std::this_thread::sleep_until(next);
     }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
 }
 
 } // namespace
@@ -98,8 +104,9 @@ int main(int argc, char** argv) {
         engine.scenes().loadSingle(*firstScene);
         ConsoleInput input(engine);
         UpdateWindowButtons buttons(engine, options.autoConfirm);
-        runFrames(engine, options.frames);
-        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()));
+        const long long longest = runFrames(engine, options.frames);
+        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()) +
+                          ", longest frame " + std::to_string(longest) + " ms");
         if (engine.application().quitRequested())
             exitCode = EXIT_SUCCESS;
         else
