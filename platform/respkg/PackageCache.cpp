@@ -1,5 +1,6 @@
 #include "platform/respkg/PackageCache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -111,11 +112,18 @@ void PackageCache::writeFileAtomically(const fs::path& path, const std::string& 
 }
 
 std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // One read of the whole file (manifests run to megabytes); a file that changes meanwhile reads as it is.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in.bad()) return std::nullopt;
+    if (in.eof() || in.peek() == std::char_traits<char>::eof()) return text;
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    return text + rest.str();
 }
 
 } // namespace respkg

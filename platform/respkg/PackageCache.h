@@ -15,10 +15,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/respkg/PackageManifest.h"
 
 namespace respkg {
+
+struct CachedFileList {
+    struct Folder {
+        std::string name; // relative to Files/, "" for Files/ itself
+        bool present = false;
+        std::int64_t changedSeconds = 0;
+        std::int64_t changedNanoseconds = 0;
+    };
+    std::vector<std::string> files;
+    std::vector<Folder> folders;
+    bool trusted = false; // no folder had changed within a moment before the pass
+};
 
 class PackageCache {
 public:
@@ -28,9 +41,12 @@ public:
     std::filesystem::path filePath(const BundleInfo& bundle) const;
     // Whether the bundle's verified file is present (checked by its size).
     bool isCached(const BundleInfo& bundle) const;
-    // Calls `found` with the "/"-separated name of every regular file under Files/, in one pass over the
-    // folder and no call per file. Any thread.
-    void forEachCachedFile(const std::function<void(std::string_view)>& found) const;
+    // The "/"-separated names of the regular files under <root>/Files, found in one pass over the folder
+    // (no call per file), with the change times of the folders read. Any thread.
+    static CachedFileList listCachedFiles(const std::filesystem::path& root);
+    // Whether `list` still names the files under Files/: it was taken when no folder had changed for a
+    // while, and none of its folders has changed since (one status call per folder).
+    bool stillCurrent(const CachedFileList& list) const;
     // A fresh temporary path for a download.
     std::filesystem::path newTempPath();
     // Checks a finished download against the manifest and moves it into Files/; otherwise removes it

@@ -2,6 +2,7 @@
 // only the cache's folders, so they may run on any thread.
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -41,14 +42,21 @@ EntryType typeOf(int folder, const dirent& entry) {
     return S_ISDIR(status.st_mode) ? EntryType::Folder : EntryType::Other;
 }
 
-// Walks the folder open as `fd` (taken over), calling found(prefix + name) for each regular file.
-void walk(int fd, std::string& prefix, const std::function<void(std::string_view)>& found) {
+struct Walk {
+    std::function<void(std::string_view)> file;
+    std::function<void(std::string_view, int)> folder; // its name and an open descriptor
+};
+
+// Walks the folder open as `fd` (taken over) whose name is `prefix`, reporting it and its entries.
+void walk(int fd, std::string& prefix, const Walk& visit) {
     DirHandle dir(::fdopendir(fd));
     if (!dir) {
         ::close(fd);
         return;
     }
     const int folder = ::dirfd(dir.get());
+    if (visit.folder)
+        visit.folder(std::string_view(prefix).substr(0, prefix.empty() ? 0 : prefix.size() - 1), folder);
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
@@ -56,37 +64,82 @@ void walk(int fd, std::string& prefix, const std::function<void(std::string_view
         const std::size_t length = prefix.size();
         prefix += name;
         if (type == EntryType::File) {
-            found(prefix);
+            visit.file(prefix);
         } else if (type == EntryType::Folder) {
             const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) {
                 prefix += '/';
-                walk(child, prefix, found);
+                walk(child, prefix, visit);
             }
         }
         prefix.resize(length);
     }
 }
 
-void forEachFileUnder(const fs::path& folder, const std::function<void(std::string_view)>& found) {
+// Answers false when the folder does not exist.
+bool walkFilesUnder(const fs::path& folder, const Walk& visit) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     std::string prefix;
-    walk(fd, prefix, found);
+    walk(fd, prefix, visit);
+    return true;
+}
+
+// A folder changed this recently before a pass may change again within the same tick of the file
+// system's clock, unseen; such a pass is not trusted.
+constexpr std::int64_t settleNanoseconds = 200'000'000;
+
+std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
+    return seconds * 1'000'000'000 + nanos;
 }
 
 } // namespace
 
-void PackageCache::forEachCachedFile(const std::function<void(std::string_view)>& found) const {
-    forEachFileUnder(root_ / "Files", found);
+CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
+    CachedFileList list;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t settled = nanoseconds(now.tv_sec, now.tv_nsec) - settleNanoseconds;
+    list.trusted = true;
+    Walk visit;
+    visit.file = [&](std::string_view name) { list.files.emplace_back(name); };
+    visit.folder = [&](std::string_view name, int fd) {
+        struct stat status {};
+        CachedFileList::Folder folder{std::string(name), false, 0, 0};
+        if (::fstat(fd, &status) == 0) {
+            folder = {std::string(name), true, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+            if (nanoseconds(folder.changedSeconds, folder.changedNanoseconds) > settled) list.trusted = false;
+        } else {
+            list.trusted = false;
+        }
+        list.folders.push_back(std::move(folder));
+    };
+    if (!walkFilesUnder(root / "Files", visit)) list.folders.push_back({"", false, 0, 0});
+    return list;
+}
+
+bool PackageCache::stillCurrent(const CachedFileList& list) const {
+    if (!list.trusted) return false;
+    for (const auto& folder : list.folders) {
+        struct stat status {};
+        const fs::path path = folder.name.empty() ? root_ / "Files" : root_ / "Files" / folder.name;
+        const bool present = ::stat(path.c_str(), &status) == 0;
+        if (present != folder.present) return false;
+        if (present && (status.st_ctim.tv_sec != folder.changedSeconds ||
+                        status.st_ctim.tv_nsec != folder.changedNanoseconds))
+            return false;
+    }
+    return true;
 }
 
 std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageManifest& manifest) {
     const fs::path files = root / "Files";
     std::vector<std::string> doomed;
-    forEachFileUnder(files, [&](std::string_view name) {
+    Walk visit;
+    visit.file = [&](std::string_view name) {
         if (manifest.findFile(name) == nullptr) doomed.emplace_back(name);
-    });
+    };
+    walkFilesUnder(files, visit);
     std::size_t removed = 0;
     std::error_code error;
     for (const auto& name : doomed)

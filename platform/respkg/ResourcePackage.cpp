@@ -72,10 +72,14 @@ void ResourcePackage::initialize(const std::shared_ptr<BasicOperation>& op) {
                 error = "host play mode needs remote services";
                 break;
             }
+            startCacheListing();
             startLocalManifestLoad(true);
             return awaitLocalManifest(op);
         case PlayMode::WebPlayMode:
-            if (!params_.remoteServices) error = "web play mode needs remote services";
+            if (!params_.remoteServices)
+                error = "web play mode needs remote services";
+            else
+                startCacheListing();
             break;
         default:
             error = "unknown play mode " + std::to_string(static_cast<int>(params_.playMode));

@@ -106,6 +106,8 @@ private:
     void requireInitialized(const char* what) const;
     void initialize(const std::shared_ptr<BasicOperation>& op);
     void startLocalManifestLoad(bool cacheFirst);
+    void startCacheListing();
+    const CachedFileList& currentCacheListing();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
     void finishInitialize(BasicOperation& done, const std::string& error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
@@ -132,6 +134,10 @@ private:
     // The local manifest read and parsed off the main thread during initialisation; declared after
     // cache_ so that it is destroyed (its work waited for) first.
     std::unique_ptr<BackgroundJob<std::optional<PackageManifest>>> manifestLoad_;
+    // The cached files, listed off the main thread during initialisation; the search for files to download
+    // uses a list while the cache folder has not changed since, and lists the folder again otherwise.
+    std::unique_ptr<BackgroundJob<CachedFileList>> cacheListing_;
+    std::optional<CachedFileList> cachedFiles_;
     std::optional<SimulatedBuild> simulated_;
     std::vector<PendingLoad> pending_;
     std::map<std::string, std::unique_ptr<BundleSlot>> bundles_;

@@ -25,19 +25,38 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
     const bool remote =
         params_.playMode == PlayMode::HostPlayMode || params_.playMode == PlayMode::WebPlayMode;
     if (remote && manifest_) {
-        // One pass over the cache folder. A file enters it only through a checked rename, so its name
-        // stands for a verified file; one damaged later fails its load, is removed and fetched again.
+        // A file enters the cache folder only through a checked rename, so its name stands for a verified
+        // file; one damaged later fails its load, is removed and fetched again.
         const auto& bundles = manifest_->bundles;
         std::vector<bool> cached(bundles.size());
-        cache_.forEachCachedFile([&](std::string_view name) {
+        for (const auto& name : currentCacheListing().files)
             if (const BundleInfo* bundle = manifest_->findFile(name))
                 cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
-        });
         for (std::size_t i = 0; i < bundles.size(); ++i)
             if (!cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
     }
     return std::make_shared<ResourceDownloaderOperation>(
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
+}
+
+void ResourcePackage::startCacheListing() {
+    cachedFiles_.reset();
+    cacheListing_ = std::make_unique<BackgroundJob<CachedFileList>>(
+        [root = cache_.root()] { return PackageCache::listCachedFiles(root); });
+}
+
+const CachedFileList& ResourcePackage::currentCacheListing() {
+    if (cacheListing_ && cacheListing_->ready()) {
+        try {
+            cachedFiles_ = cacheListing_->take();
+        } catch (const std::exception&) {
+            cachedFiles_.reset();
+        }
+        cacheListing_.reset();
+    }
+    if (!cachedFiles_ || !cache_.stillCurrent(*cachedFiles_))
+        cachedFiles_ = PackageCache::listCachedFiles(cache_.root());
+    return *cachedFiles_;
 }
 
 TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
