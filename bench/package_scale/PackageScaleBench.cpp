@@ -3,10 +3,10 @@
 // Per N, in a process of its own driven at 60 frames a second like the player: manifest parse, warm
 // initialisation (cached manifest read and parsed), files to download, a manifest update to a version with
 // one changed bundle up to its downloader (count 1), cache clearing after that download, the longest frame
-// and the peak memory. Then the player itself, warm cache and nothing to download, from start to the game
-// code's quit, in alternating rounds: median time (min, max), its cost over N = 10 measured in the same
-// run, the longest frame the player reports and its peak memory.
-// Usage: bench_package_scale [rounds] (default 3).
+// and the peak memory after the start-up phases and after the update. Then the player itself, warm cache and
+// nothing to download, from start to the game code's quit, in alternating rounds: median time (min, max), its
+// cost over N = 10 measured in the same run, the longest frame the player reports and its peak memory. Usage:
+// bench_package_scale [rounds] (default 3).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +41,12 @@ namespace {
 
 const std::vector<int> sizes = {10, 1000, 10000, 50000};
 const std::string folder = "CDN/Quellhaven/Android/1.0";
+
+long peakKb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -186,13 +192,6 @@ void require(const std::shared_ptr<Op>& op, const char* what) {
 
 // The phases of one N, in this process; prints one line of figures.
 int phases(const fs::path& root, const std::string& server) {
-    const std::string text = readText(root / "warm" / folder / "DefaultPackage_1.0.1.json");
-    std::vector<double> parses;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        const auto manifest = respkg::PackageManifest::parse(text);
-        parses.push_back(msSince(start));
-    }
     respkg::SystemSettings settings;
     settings.dataRoot = root / "data-phases";
     respkg::ResourceSystem system(settings);
@@ -207,6 +206,16 @@ int phases(const fs::path& root, const std::string& server) {
     frames.frame([&] { downloader = package->createResourceDownloader(10, 3, 60); });
     const double searchMs = msSince(start);
     if (downloader->totalDownloadCount() != 0) throw std::runtime_error("the warm cache misses files");
+    const long startPeakKb = peakKb();
+
+    // The manifest's transfer alone, so that the update's time after the manifest's arrival shows.
+    bool fetched = false;
+    respkg::HttpRequest request;
+    request.url = server + "/update/" + folder + "/DefaultPackage_1.0.2.json";
+    request.timeoutSeconds = 60;
+    request.maxBytes = 64u << 20;
+    system.http().start(request, [&](respkg::HttpResult&& result) { fetched = result.ok; });
+    const double fetchMs = frames.until([&] { return fetched; });
 
     start = Clock::now();
     const auto update = package->updatePackageManifestAsync("1.0.2");
@@ -221,8 +230,17 @@ int phases(const fs::path& root, const std::string& server) {
     const auto clearing = package->clearUnusedCacheFilesAsync();
     const double clearMs = frames.until([&] { return clearing->isDone(); });
     require(clearing, "clearing");
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", benchsupport::spreadOf(parses).median, initMs, searchMs,
-                updateMs, clearMs, frames.longest);
+    const long updatePeakKb = peakKb();
+    const std::string text = readText(root / "warm" / folder / "DefaultPackage_1.0.1.json");
+    std::vector<double> parses;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        const auto manifest = respkg::PackageManifest::parse(text);
+        parses.push_back(msSince(start));
+    }
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", benchsupport::spreadOf(parses).median,
+                initMs, searchMs, fetchMs, updateMs, clearMs, frames.longest,
+                static_cast<double>(startPeakKb) / 1024, static_cast<double>(updatePeakKb) / 1024);
     return 0;
 }
 
@@ -293,20 +311,20 @@ int main(int argc, char** argv) {
         std::printf("package_scale: the sample package plus N bundles of one tiny file, %d rounds\n\n",
                     rounds);
         std::printf("in a process of its own, 60 frames a second (ms):\n");
-        std::printf("%6s %10s %8s %8s %9s %10s %9s %9s %9s %8s\n", "N", "manifest", "builder", "parse",
-                    "init", "to-fetch", "update->1", "clearing", "longest", "peak MB");
+        std::printf("%6s %10s %8s %7s %7s %9s %10s %9s %8s %10s %10s\n", "N", "manifest", "builder", "parse",
+                    "init", "to-fetch", "update->1", "clearing", "longest", "peak start", "peak update");
         for (int n : sizes) {
             const fs::path dir = root / std::to_string(n);
             const auto p = run({"/proc/self/exe", "--phases", dir.string(), base + "/" + std::to_string(n)},
                                dir / "phases.log");
             const std::string out = readText(dir / "phases.log");
             if (p.status != 0) throw std::runtime_error("phases of N=" + std::to_string(n) + ": " + out);
-            double f[6] = {};
-            std::istringstream(out) >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> f[5];
+            double f[9] = {};
+            std::istringstream(out) >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> f[5] >> f[6] >> f[7] >> f[8];
             const double mb =
                 static_cast<double>(fs::file_size(dir / "warm" / folder / "DefaultPackage_1.0.1.json")) / 1e6;
-            std::printf("%6d %8.1fMB %8.0f %8.1f %9.1f %10.1f %9.1f %9.1f %9.1f %8.1f\n", n, mb, buildMs[n],
-                        f[0], f[1], f[2], f[3], f[4], f[5], static_cast<double>(p.peakKb) / 1024);
+            std::printf("%6d %8.1fMB %8.0f %7.1f %7.1f %9.1f %10.1f %9.1f %8.1f %8.1fMB %9.1fMB\n", n, mb,
+                        buildMs[n], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
         }
         std::map<int, std::vector<double>> times;
         std::map<int, std::vector<double>> overBase;

@@ -34,30 +34,39 @@ const std::array<Field<BundleInfo>, 6> bundleFields = {{{"name", &BundleInfo::na
 const std::array<Field<AssetInfo>, 3> assetFields = {
     {{"location", &AssetInfo::location}, {"kind", &AssetInfo::kind}, {"bundle", &AssetInfo::bundle}}};
 
+// Names a record in errors ("bundle 3 "); the text is made only when there is an error to report.
+struct Where {
+    const char* kind = nullptr;
+    std::size_t at = 0;
+    operator std::string() const { return kind ? std::string(kind) + " " + std::to_string(at) + " " : ""; }
+};
+
 std::string quoted(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
 
-std::uint64_t readInteger(JsonCursor& cursor, const std::string& where, std::string_view key,
-                          std::uint64_t max) {
+std::uint64_t readInteger(JsonCursor& cursor, const Where& where, std::string_view key, std::uint64_t max) {
     const char next = cursor.peek();
     if (next != '-' && (next < '0' || next > '9'))
-        throw ManifestError("manifest " + where + quoted(key) + " is not a non-negative integer");
+        throw ManifestError("manifest " + std::string(where) + quoted(key) +
+                            " is not a non-negative integer");
     const JsonUnsigned number = cursor.readNumber();
     if (!number.integer)
-        throw ManifestError("manifest " + where + quoted(key) + " is not a non-negative integer");
+        throw ManifestError("manifest " + std::string(where) + quoted(key) +
+                            " is not a non-negative integer");
     if (number.overflow || number.value > max)
-        throw ManifestError("manifest " + where + quoted(key) + " is out of range");
+        throw ManifestError("manifest " + std::string(where) + quoted(key) + " is out of range");
     return number.value;
 }
 
-void readText(JsonCursor& cursor, const std::string& where, std::string_view key, std::string& out) {
-    if (cursor.peek() != '"') throw ManifestError("manifest " + where + quoted(key) + " is not a text");
+void readText(JsonCursor& cursor, const Where& where, std::string_view key, std::string& out) {
+    if (cursor.peek() != '"')
+        throw ManifestError("manifest " + std::string(where) + quoted(key) + " is not a text");
     cursor.readString(out);
 }
 
 template <class Record>
-void readField(JsonCursor& cursor, const std::string& where, const Field<Record>& field, Record& record) {
+void readField(JsonCursor& cursor, const Where& where, const Field<Record>& field, Record& record) {
     std::visit(
         [&](auto member) {
             using Value = std::remove_cvref_t<decltype(record.*member)>;
@@ -66,7 +75,8 @@ void readField(JsonCursor& cursor, const std::string& where, const Field<Record>
             } else if constexpr (std::is_same_v<Value, bool>) {
                 const char next = cursor.peek();
                 if (next != 't' && next != 'f')
-                    throw ManifestError("manifest " + where + quoted(field.key) + " is not a boolean");
+                    throw ManifestError("manifest " + std::string(where) + quoted(field.key) +
+                                        " is not a boolean");
                 record.*member = cursor.readBool();
             } else {
                 constexpr std::uint64_t max = std::is_same_v<Value, std::uint64_t>
@@ -80,21 +90,23 @@ void readField(JsonCursor& cursor, const std::string& where, const Field<Record>
 
 // Reads one record object into `record`; every field of the table must be present exactly once.
 template <class Record, std::size_t N>
-void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const std::string& where,
+void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const Where& where,
                 std::string& key, Record& record) {
-    if (cursor.peek() != '{') throw ManifestError("manifest " + where + "is not an object");
+    if (cursor.peek() != '{') throw ManifestError("manifest " + std::string(where) + "is not an object");
     std::uint32_t seen = 0;
     cursor.forEachMember(key, [&](const std::string& name) {
         for (std::size_t i = 0; i < N; ++i) {
             if (fields[i].key != name) continue;
-            if (seen & (1u << i)) throw ManifestError("manifest " + where + "has " + quoted(name) + " twice");
+            if (seen & (1u << i))
+                throw ManifestError("manifest " + std::string(where) + "has " + quoted(name) + " twice");
             seen |= 1u << i;
             return readField(cursor, where, fields[i], record);
         }
         cursor.skipValue();
     });
     for (std::size_t i = 0; i < N; ++i)
-        if (!(seen & (1u << i))) throw ManifestError("manifest " + where + "has no " + quoted(fields[i].key));
+        if (!(seen & (1u << i)))
+            throw ManifestError("manifest " + std::string(where) + "has no " + quoted(fields[i].key));
 }
 
 template <class Record, std::size_t N>
@@ -149,20 +161,19 @@ PackageManifest PackageManifest::parse(const std::string& json) {
         seen |= 1u << which;
         switch (which) {
         case 0:
-            if (readInteger(cursor, "", "format", 1000) != 1)
+            if (readInteger(cursor, Where{}, "format", 1000) != 1)
                 throw ManifestError("unsupported manifest format");
             break;
         case 1:
-            readText(cursor, "", "package", manifest.packageName);
+            readText(cursor, Where{}, "package", manifest.packageName);
             break;
         case 2:
-            readText(cursor, "", "version", manifest.version);
+            readText(cursor, Where{}, "version", manifest.version);
             break;
         case 3:
             readList(cursor, "bundles", [&](std::size_t at) {
-                const std::string where = "bundle " + std::to_string(at) + " ";
                 BundleInfo& bundle = manifest.bundles.emplace_back();
-                readRecord(cursor, bundleFields, where, memberKey, bundle);
+                readRecord(cursor, bundleFields, Where{"bundle", at}, memberKey, bundle);
                 try {
                     checkPackageFileName(bundle.fileName);
                 } catch (const engine::Error& error) {
@@ -172,7 +183,7 @@ PackageManifest PackageManifest::parse(const std::string& json) {
             break;
         default:
             readList(cursor, "assets", [&](std::size_t at) {
-                readRecord(cursor, assetFields, "asset " + std::to_string(at) + " ", memberKey, asset);
+                readRecord(cursor, assetFields, Where{"asset", at}, memberKey, asset);
                 manifest.addAsset(asset);
             });
         }

@@ -45,6 +45,23 @@ TEST_F(CacheScan, CountsMissingFilesAndIgnoresFoldersTemporariesAndStrayFiles) {
               (std::set<std::string>{removed.fileName, replacedByFolder.fileName, movedToTemp.fileName}));
 }
 
+TEST_F(CacheScan, TheListingTakenAtInitialisationSeesFilesRemovedAndAddedLater) {
+    auto first = downloadedPackage();
+    first.reset();
+    // Let the cache folder settle, so that the listing of the next start is one it may keep using.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    startSystem();
+    auto package = hostPackage();
+    updateToLatest(*package);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+    const auto& gone = manifest.bundles[1];
+    const fs::path kept = root / "kept.bundle";
+    fs::rename(cacheFiles() / gone.fileName, kept);
+    EXPECT_EQ(toDownload(*package), std::set<std::string>{gone.fileName});
+    fs::rename(kept, cacheFiles() / gone.fileName);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+}
+
 TEST_F(CacheScan, ADamagedFileFoundByTheScanIsFetchedAgainWhenItIsLoaded) {
     auto package = downloadedPackage();
     const auto& text = *manifest.findBundle("assets_text");
