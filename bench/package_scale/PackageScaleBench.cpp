@@ -311,8 +311,9 @@ int main(int argc, char** argv) {
         std::printf("package_scale: the sample package plus N bundles of one tiny file, %d rounds\n\n",
                     rounds);
         std::printf("in a process of its own, 60 frames a second (ms):\n");
-        std::printf("%6s %10s %8s %7s %7s %9s %10s %9s %8s %10s %10s\n", "N", "manifest", "builder", "parse",
-                    "init", "to-fetch", "update->1", "clearing", "longest", "peak start", "peak update");
+        std::printf("%6s %10s %8s %7s %7s %9s %7s %10s %9s %8s %10s %11s\n", "N", "manifest", "builder",
+                    "parse", "init", "to-fetch", "fetch", "update->1", "clearing", "longest", "peak start",
+                    "peak update");
         for (int n : sizes) {
             const fs::path dir = root / std::to_string(n);
             const auto p = run({"/proc/self/exe", "--phases", dir.string(), base + "/" + std::to_string(n)},
@@ -323,8 +324,8 @@ int main(int argc, char** argv) {
             std::istringstream(out) >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> f[5] >> f[6] >> f[7] >> f[8];
             const double mb =
                 static_cast<double>(fs::file_size(dir / "warm" / folder / "DefaultPackage_1.0.1.json")) / 1e6;
-            std::printf("%6d %8.1fMB %8.0f %7.1f %7.1f %9.1f %10.1f %9.1f %8.1f %8.1fMB %9.1fMB\n", n, mb,
-                        buildMs[n], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+            std::printf("%6d %8.1fMB %8.0f %7.1f %7.1f %9.1f %7.1f %10.1f %9.1f %8.1f %8.1fMB %9.1fMB\n", n,
+                        mb, buildMs[n], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
         }
         std::map<int, std::vector<double>> times;
         std::map<int, std::vector<double>> overBase;
@@ -356,8 +357,12 @@ int main(int argc, char** argv) {
                         static_cast<double>(peak[n]) / 1024);
         }
         std::printf(
-            "\ngoals at N=50000: warm start <= +150 ms over N=10, no frame > 50 ms, peak <= 50 MB, one "
-            "changed bundle from the manifest to its count <= 150 ms\n");
+            "\nbuilder: the content builder with a --builtin step; to-fetch: the search for files to "
+            "download, warm; fetch: the 1.0.2 manifest's transfer alone; update->1: the manifest update to "
+            "1.0.2 up to its downloader (one file), transfer included; clearing: after that download; "
+            "longest: the longest frame of all these\n");
+        std::printf("goals at N=50000: warm start <= +150 ms over N=10, no frame > 50 ms, peak <= 50 MB, one "
+                    "changed bundle from the manifest's arrival to its count <= 150 ms\n");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_package_scale: %s\n", error.what());
         status = 1;

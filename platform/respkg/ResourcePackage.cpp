@@ -141,7 +141,9 @@ void ResourcePackage::startLocalManifestLoad(bool cacheFirst) {
 
 void ResourcePackage::awaitLocalManifest(const std::shared_ptr<BasicOperation>& op) {
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    op->later([op, weak] {
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), weak] {
+        auto op = weakOp.lock();
+        if (!op) return;
         auto self = weak.lock();
         if (!self) return op->completeWithError("package destroyed");
         if (!self->manifestLoad_->ready()) return self->awaitLocalManifest(op);

@@ -105,7 +105,10 @@ std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
 
 void ResourcePackage::awaitClearing(const std::shared_ptr<BasicOperation>& op,
                                     std::shared_ptr<BackgroundJob<std::size_t>> job) {
-    op->later([op, job] {
+    // The step holds the operation weakly: an operation that nobody keeps is dropped with its job.
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), job] {
+        auto op = weakOp.lock();
+        if (!op) return;
         if (!job->ready()) return awaitClearing(op, job);
         try {
             job->take();

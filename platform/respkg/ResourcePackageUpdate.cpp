@@ -117,7 +117,9 @@ struct ParsedManifest {
 
 void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<ParsedManifest>> job,
                 std::function<void(ParsedManifest)> take) {
-    op->later([op, job, take = std::move(take)]() mutable {
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), job, take = std::move(take)]() mutable {
+        auto op = weakOp.lock();
+        if (!op) return;
         if (!job->ready()) return awaitParse(op, job, std::move(take));
         try {
             take(job->take());
