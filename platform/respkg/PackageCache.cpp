@@ -1,9 +1,9 @@
 #include "platform/respkg/PackageCache.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -98,28 +98,6 @@ std::optional<std::string> PackageCache::activeVersion() const {
     return readTextFile(root_ / "ActiveVersion");
 }
 
-std::size_t PackageCache::removeUnlisted(const PackageManifest& manifest) const {
-    std::set<fs::path> listed;
-    for (const auto& bundle : manifest.bundles)
-        listed.insert(filePath(bundle).lexically_normal());
-    std::size_t removed = 0;
-    std::error_code error;
-    const fs::path files = root_ / "Files";
-    if (fs::is_directory(files, error)) {
-        std::vector<fs::path> doomed;
-        for (auto it = fs::recursive_directory_iterator(files, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file(error) && !listed.contains(it->path().lexically_normal()))
-                doomed.push_back(it->path());
-        }
-        for (const auto& path : doomed)
-            if (fs::remove(path, error)) ++removed;
-    }
-    const fs::path temp = root_ / "Temp";
-    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
-    return removed;
-}
-
 void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
@@ -148,11 +126,18 @@ void PackageCache::writeFileAtomically(const fs::path& path, const std::string& 
 }
 
 std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // One read of the whole file (manifests run to megabytes); a file that changes meanwhile reads as it is.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in.bad()) return std::nullopt;
+    if (in.eof() || in.peek() == std::char_traits<char>::eof()) return text;
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    return text + rest.str();
 }
 
 } // namespace respkg

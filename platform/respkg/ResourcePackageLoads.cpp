@@ -20,7 +20,7 @@ std::string lastSegment(const std::string& location) {
 
 bool ResourcePackage::checkLocationValid(const std::string& location) const {
     if (simulated_) return simulated_->assets.contains(location);
-    return manifest_ && manifest_->findAsset(location) != nullptr;
+    return manifest_ && manifest_->findAsset(location).has_value();
 }
 
 std::shared_ptr<AssetHandle> ResourcePackage::loadAssetAsync(const std::string& location,
@@ -83,7 +83,7 @@ void ResourcePackage::startLoad(PendingLoad& load) {
         BundleEntry entry{location, it->second.kind, std::vector<std::uint8_t>(bytes->begin(), bytes->end())};
         return complete(load, "", &entry);
     }
-    const AssetInfo* asset = manifest_ ? manifest_->findAsset(location) : nullptr;
+    const auto asset = manifest_ ? manifest_->findAsset(location) : std::nullopt;
     if (!asset) return handle.finishFailed("location not found in package " + name_ + ": " + location);
     const auto kind = engine::kindFromName(asset->kind);
     if (load.type && kind != load.type)

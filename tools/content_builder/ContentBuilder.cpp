@@ -160,7 +160,7 @@ respkg::PackageManifest build(const BuildOptions& options) {
         checkWrittenName(respkg::remoteFileNameProblem(info.fileName), info.fileName,
                          "content folder \"" + folder + "\"");
         for (const SourceAsset* asset : members)
-            manifest.assets.push_back({asset->location, asset->kind, info.name});
+            manifest.addAsset({asset->location, asset->kind, info.name});
         manifest.bundles.push_back(info);
         files.emplace_back(info, std::move(bytes));
     }
@@ -181,9 +181,10 @@ respkg::PackageManifest build(const BuildOptions& options) {
         const fs::path builtin =
             options.streamingAssetsRoot / respkg::builtinFolderName / options.packageName;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        // `files` holds the bundles in the order of `byFolder`.
+        auto folderIt = byFolder.begin();
+        for (std::size_t i = 0; i < files.size(); ++i, ++folderIt) {
             const auto& [info, bytes] = files[i];
-            const auto folderIt = std::next(byFolder.begin(), static_cast<std::ptrdiff_t>(i));
             if (!matchesPrefix(folderIt->first, options.builtinPrefixes)) continue;
             writeFile(builtin / info.fileName, bytes);
             list.push_back(info.fileName);

@@ -4,6 +4,7 @@
 // log and the update window's status area on the terminal, until the game code asks to quit (exit 0),
 // the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1).
 // Usage and input: PlayerOptions.cpp.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -33,18 +34,29 @@ bool sequenceStopped() {
     return boot && !boot->StopError().empty();
 }
 
-RunEnd runFrames(engine::Engine& engine, StatusArea& area, long long frameLimit) {
+struct RunResult {
+    RunEnd end;
+    long long longestFrameMs; // the longest frame's work
+};
+
+RunResult runFrames(engine::Engine& engine, StatusArea& area, long long frameLimit) {
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
+    auto longest = std::chrono::steady_clock::duration::zero();
+    const auto result = [&](RunEnd end) {
+        return RunResult{end, std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()};
+    };
     while (engine.frameLoop().frameCount() < frameLimit) {
+        const auto start = std::chrono::steady_clock::now();
         engine.frameLoop().step();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
         area.show(statusLines(readStatusView(engine)));
-        if (sequenceStopped()) return RunEnd::SequenceStopped;
-        if (engine.application().quitRequested()) return RunEnd::Quit;
+        if (sequenceStopped()) return result(RunEnd::SequenceStopped);
+        if (engine.application().quitRequested()) return result(RunEnd::Quit);
         next += frameTime;
         std::this_thread::sleep_until(next);
     }
-    return RunEnd::FrameLimit;
+    return result(RunEnd::FrameLimit);
 }
 
 int run(const PlayerOptions& options) {
@@ -70,11 +82,12 @@ int run(const PlayerOptions& options) {
         engine.scenes().loadSingle(*firstScene);
         ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
-        const RunEnd end = runFrames(engine, area, options.frames);
-        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()));
-        if (end == RunEnd::Quit)
+        const RunResult run = runFrames(engine, area, options.frames);
+        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()) +
+                          ", longest frame " + std::to_string(run.longestFrameMs) + " ms");
+        if (run.end == RunEnd::Quit)
             exitCode = EXIT_SUCCESS;
-        else if (end == RunEnd::FrameLimit)
+        else if (run.end == RunEnd::FrameLimit)
             engine::log::error("player: the frame limit was reached before the game code quit");
     } catch (const std::exception& error) {
         engine::log::error(std::string("player: ") + error.what());
