@@ -68,8 +68,9 @@ public:
     // Call only while no download of this cache runs.
     std::size_t sweepLeftovers() const;
 
-    // Removes the files under <root>/Files that `manifest` does not list, in one pass over the folder, and
-    // the stale temporaries; answers how many files. Any thread (the package clears off the main thread).
+    // Removes the files under <root>/Files that `manifest` does not list, in one pass over the folder;
+    // answers how many. Temp/ is not touched (downloads may be running). Any thread (the package clears off
+    // the main thread).
     static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest);
 
     // Writes `text` to `path` through a temporary file and a rename; throws engine::Error with the

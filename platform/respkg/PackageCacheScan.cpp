@@ -144,8 +144,7 @@ std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageMani
     std::error_code error;
     for (const auto& name : doomed)
         if (fs::remove(files / name, error)) ++removed;
-    const fs::path temp = root / "Temp";
-    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
+    // Temp/ is left alone: a load may be downloading there now; leftovers go when the package initialises.
     return removed;
 }
 

@@ -79,6 +79,7 @@ TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
     auto package = downloadedPackage();
     for (int i = 0; i < 200; ++i)
         writeText(cacheFiles() / ("old/stale_" + std::to_string(i) + ".bundle"), "old");
+    // While this process holds the cache, a file in Temp/ is a download in flight.
     writeText(root / "data/DefaultPackage/Temp/1_1.part", "partial");
     const auto mainThread = std::this_thread::get_id();
     std::optional<std::thread::id> completedOn;
@@ -100,7 +101,8 @@ TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
     EXPECT_EQ(completedOn, mainThread);
     EXPECT_FALSE(fs::exists(cacheFiles() / "old/stale_0.bundle"));
     EXPECT_FALSE(fs::exists(cacheFiles() / "old/stale_199.bundle"));
-    EXPECT_FALSE(fs::exists(root / "data/DefaultPackage/Temp/1_1.part"));
+    EXPECT_TRUE(fs::exists(root / "data/DefaultPackage/Temp/1_1.part"))
+        << "a download in flight lost its file";
     for (const auto& bundle : manifest.bundles)
         EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
 }
