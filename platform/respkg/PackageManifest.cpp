@@ -63,6 +63,15 @@ BundleInfo parseBundle(const Json& item, std::size_t at) {
     return bundle;
 }
 
+// The sizes of all bundles together must fit the signed 64-bit byte counts of downloads.
+void checkTotalSize(const std::vector<BundleInfo>& bundles) {
+    std::uint64_t left = std::numeric_limits<std::int64_t>::max();
+    for (const BundleInfo& bundle : bundles) {
+        if (bundle.fileSize > left) throw ManifestError("manifest bundle sizes add up beyond range");
+        left -= bundle.fileSize;
+    }
+}
+
 } // namespace
 
 PackageManifest PackageManifest::parse(const std::string& json) {
@@ -80,6 +89,7 @@ PackageManifest PackageManifest::parse(const std::string& json) {
     const Json& bundles = list(root, "bundles");
     for (std::size_t i = 0; i < bundles.size(); ++i)
         manifest.bundles.push_back(parseBundle(bundles[i], i));
+    checkTotalSize(manifest.bundles);
     const Json& assets = list(root, "assets");
     for (std::size_t i = 0; i < assets.size(); ++i) {
         const std::string where = "asset " + std::to_string(i);

@@ -107,7 +107,7 @@ private:
     void startLoad(PendingLoad& load);
     void startBundle(BundleSlot& slot);
     void openBundle(BundleSlot& slot, const std::filesystem::path& path);
-    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, const std::string& error);
+    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
     std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
                                            std::span<const std::uint8_t> bytes);

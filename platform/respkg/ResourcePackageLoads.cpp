@@ -146,8 +146,8 @@ void ResourcePackage::openBundle(BundleSlot& slot, const fs::path& path) {
     }
 }
 
-void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle,
-                                   const std::string& error) {
+// The error is taken by value: it may be the text of the request that is released first.
+void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error) {
     slot.request.reset();
     auto waiters = std::move(slot.waiters);
     slot.waiters.clear();
@@ -159,7 +159,7 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
         return;
     }
     // A cached file that no longer matches the manifest is removed, so that it is fetched again.
-    std::string reason = error;
+    std::string reason = std::move(error);
     const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();

@@ -240,6 +240,27 @@ TEST_F(AssetService, TheReleasingInstantiationLetsTheBundleGoAndTheInstanceLiveO
     EXPECT_EQ(package->loadedBundleCount(), 1u) << "the cached template keeps its bundle";
 }
 
+// The content holds a template whose component type the engine does not know, so instantiation fails.
+class AssetServiceWithBrokenTemplate : public AssetService {
+protected:
+    void SetUp() override {
+        extraContent = [](const fs::path& content) {
+            writeText(content / "Assets/Prefabs/Broken.template.json",
+                      R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]})");
+        };
+        AssetService::SetUp();
+    }
+};
+
+TEST_F(AssetServiceWithBrokenTemplate, AFailedReleasingInstantiationReleasesItsHandleAndRaises) {
+    assets.SetDefaultPackage(package);
+    auto task = assets.LoadTemplateAndInstantiateReleaseAsync("Assets/Prefabs/Broken");
+    finish(task);
+    EXPECT_THROW(task.result(), engine::Error);
+    assets.UnloadUnusedAssets();
+    EXPECT_EQ(package->loadedBundleCount(), 0u) << "the failed instantiation kept its bundle loaded";
+}
+
 TEST_F(AssetService, TemplatesSpritesAndScenes) {
     assets.SetDefaultPackage(package);
     auto one = await(assets.LoadTemplateAndInstantiateAsync("Assets/Prefabs/Box"));

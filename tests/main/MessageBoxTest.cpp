@@ -150,9 +150,25 @@ public:
         resumedAt = engine::Engine::current().frameLoop().frameCount();
         answeredOk = box->isOk();
     }
+    engine::Routine waitByReference(MessageBox& box) {
+        co_await box;
+        resumedAt = engine::Engine::current().frameLoop().frameCount();
+        answeredOk = box.isOk();
+    }
     long long resumedAt = -1;
     bool answeredOk = false;
 };
+
+TEST_F(MessageBoxTest, RoutineWaitingByReferenceKeepsItsDialogThroughDispose) {
+    auto& waiter = engine::SceneObject::create("Waiter")->addComponent<Waiter>();
+    waiter.startRoutine(waiter.waitByReference(*MessageBox::Show("A", "a")));
+    frame();
+    MessageBox::Dispose(); // drops the pool's reference, the only one besides the wait's
+    frame();
+    EXPECT_NE(waiter.resumedAt, -1);
+    EXPECT_TRUE(waiter.answeredOk);
+    EXPECT_EQ(dialogObjects(), 0u);
+}
 
 TEST_F(MessageBoxTest, RoutineWaitingOnDialogResumesInFirstFrameAfterAnswer) {
     struct Case {
