@@ -128,8 +128,9 @@ TEST(PackageManifestTest, SizesThatDoNotAddUpWithinRangeAreRejected) {
     const auto withSizes = [](const std::string& first, const std::string& second) {
         return R"({"format": 1, "package": "P", "version": "1", "bundles": [)"
                R"({"name": "a", "file": "a", "size": )" +
-               first + R"(, "crc": 1, "contentCrc": 1, "encrypted": false},)"
-                       R"({"name": "b", "file": "b", "size": )" +
+               first +
+               R"(, "crc": 1, "contentCrc": 1, "encrypted": false},)"
+               R"({"name": "b", "file": "b", "size": )" +
                second + R"(, "crc": 1, "contentCrc": 1, "encrypted": false}], "assets": []})";
     };
     const std::string max = "9223372036854775807"; // the largest signed 64-bit count
