@@ -165,6 +165,9 @@ TEST_F(AssetService, BeforeAnyDefaultPackageClearAllPreloadDoesNothingAndPreload
             }
             fresh.ClearAllPreload();
             const bool loadedNothing = package->loadedBundleCount() == 0;
+            // This process set up a folder of its own and ends without its fixture's tear-down.
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
             std::_Exit(preload.isDone() && failed && loadedNothing ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "platform/respkg/HttpClient.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ respkg::HttpResult fetch(respkg::HttpClient& http, const std::string& url) {
 }
 
 TEST(HttpsTest, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
-    fs::path dir = fs::temp_directory_path() / ("qh-https-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testfiles::TempDir dir("qh-https");
     {
         TlsServer server(dir);
         ASSERT_TRUE(server.ready()) << "openssl could not make a test certificate";
@@ -85,7 +85,6 @@ TEST(HttpsTest, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
         EXPECT_TRUE(answered.ok) << answered.error;
         EXPECT_EQ(answered.body, "secret");
     }
-    fs::remove_all(dir);
 }
 
 } // namespace
