@@ -162,8 +162,13 @@ public:
 TEST_F(MessageBoxTest, RoutineWaitingByReferenceKeepsItsDialogThroughDispose) {
     auto& waiter = engine::SceneObject::create("Waiter")->addComponent<Waiter>();
     waiter.startRoutine(waiter.waitByReference(*MessageBox::Show("A", "a")));
+    // Disposed after the wait was asked in this frame; the dialog's objects go at the end of the frame.
+    waiter.startRoutine([]() -> engine::Routine {
+        co_await engine::nextFrame();
+        MessageBox::Dispose(); // drops the pool's reference, the only one besides the wait's
+    }());
     frame();
-    MessageBox::Dispose(); // drops the pool's reference, the only one besides the wait's
+    EXPECT_EQ(waiter.resumedAt, -1);
     frame();
     EXPECT_NE(waiter.resumedAt, -1);
     EXPECT_TRUE(waiter.answeredOk);
