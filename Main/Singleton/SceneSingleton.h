@@ -23,7 +23,8 @@ public:
         if (!_instance) {
             auto object = engine::SceneObject::create(std::string(engine::typeName<T>()));
             _instance = &object->template addComponent<T>();
-            object->keepAcrossSceneLoads();
+            // A creation hook may destroy its own object at once: then there is none to keep or answer.
+            if (object) object->keepAcrossSceneLoads();
         }
         return _instance.get();
     }

@@ -21,7 +21,14 @@ AssetManager::LoadTemplateAndInstantiateReleaseAsync(std::string location) {
     auto handle = requirePackage()->loadAssetAsync(location, engine::AssetKind::Template, 0);
     while (!handle->isDone())
         co_await engine::nextFrame();
-    auto instance = handle->instantiateSync();
+    // The handle is released also when instantiation fails, so that its bundle does not stay loaded.
+    decltype(handle->instantiateSync()) instance;
+    try {
+        instance = handle->instantiateSync();
+    } catch (...) {
+        handle->release();
+        throw;
+    }
     handle->release();
     co_return instance;
 }

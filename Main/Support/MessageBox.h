@@ -37,6 +37,8 @@ public:
     // Waitable: keeps a routine waiting while the dialog is on screen (and its object exists).
     bool keepWaiting() override;
     void reset() override {}
+    // A routine waiting on a dialog by reference keeps it alive, also through Dispose().
+    std::shared_ptr<engine::Waitable> shareForWait() override { return weak_from_this().lock(); }
 
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;

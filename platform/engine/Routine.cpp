@@ -46,7 +46,7 @@ detail::WaitAwaiter Routine::promise_type::await_transform(UntilWait w) {
     return waitFor(std::move(w));
 }
 detail::WaitAwaiter Routine::promise_type::await_transform(Waitable& w) {
-    return waitFor(detail::WaitableWait{&w, nullptr});
+    return waitFor(detail::WaitableWait{&w, w.shareForWait()});
 }
 detail::WaitAwaiter Routine::promise_type::await_transform(std::shared_ptr<Waitable> w) {
     Waitable* raw = w.get();

@@ -44,6 +44,7 @@ void SceneObject::setAsLastSibling() {
 }
 
 void SceneObject::setParent(SceneObject* parent) {
+    if (isDestroyed()) throw Error("cannot move a destroyed object");
     if (parent == parent_) return;
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) throw Error("cannot make an object a child of itself or of its own child");
@@ -75,6 +76,7 @@ SceneObject* SceneObject::find(std::string_view path) const {
 }
 
 void SceneObject::keepAcrossSceneLoads() {
+    if (isDestroyed()) throw Error("cannot keep a destroyed object across scene loads");
     if (parent_) {
         log::warning("keepAcrossSceneLoads only works for top-level objects: " + name_);
         return;

@@ -22,6 +22,8 @@ public:
     virtual bool keepWaiting() = 0;
     // A reset request; waits built on this interface do nothing with it.
     virtual void reset() {}
+    // A shared owner of this object, held by a wait on it by reference; none by default.
+    virtual std::shared_ptr<Waitable> shareForWait() { return nullptr; }
 };
 
 struct NextFrameWait {};

@@ -136,6 +136,15 @@ void readList(JsonCursor& cursor, std::string_view key, const std::function<void
     cursor.forEachElement(element);
 }
 
+// The sizes of all bundles together must fit the signed 64-bit byte counts of downloads.
+void checkTotalSize(const std::vector<BundleInfo>& bundles) {
+    std::uint64_t left = std::numeric_limits<std::int64_t>::max();
+    for (const BundleInfo& bundle : bundles) {
+        if (bundle.fileSize > left) throw ManifestError("manifest bundle sizes add up beyond range");
+        left -= bundle.fileSize;
+    }
+}
+
 } // namespace
 
 PackageManifest PackageManifest::parse(const std::string& json) {
@@ -191,6 +200,7 @@ PackageManifest PackageManifest::parse(const std::string& json) {
     cursor.expectEnd();
     for (std::size_t i = 0; i < required.size(); ++i)
         if (!(seen & (1u << i))) throw ManifestError("manifest has no " + quoted(required[i]));
+    checkTotalSize(manifest.bundles);
     manifest.index();
     return manifest;
 }

@@ -165,6 +165,9 @@ TEST_F(AssetService, BeforeAnyDefaultPackageClearAllPreloadDoesNothingAndPreload
             }
             fresh.ClearAllPreload();
             const bool loadedNothing = package->loadedBundleCount() == 0;
+            // This process set up a folder of its own and ends without its fixture's tear-down.
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
             std::_Exit(preload.isDone() && failed && loadedNothing ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -238,6 +241,27 @@ TEST_F(AssetService, TheReleasingInstantiationLetsTheBundleGoAndTheInstanceLiveO
     await(assets.LoadTemplateAndInstantiateAsync("Assets/Prefabs/Box"));
     assets.UnloadUnusedAssets();
     EXPECT_EQ(package->loadedBundleCount(), 1u) << "the cached template keeps its bundle";
+}
+
+// The content holds a template whose component type the engine does not know, so instantiation fails.
+class AssetServiceWithBrokenTemplate : public AssetService {
+protected:
+    void SetUp() override {
+        extraContent = [](const fs::path& content) {
+            writeText(content / "Assets/Prefabs/Broken.template.json",
+                      R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]})");
+        };
+        AssetService::SetUp();
+    }
+};
+
+TEST_F(AssetServiceWithBrokenTemplate, AFailedReleasingInstantiationReleasesItsHandleAndRaises) {
+    assets.SetDefaultPackage(package);
+    auto task = assets.LoadTemplateAndInstantiateReleaseAsync("Assets/Prefabs/Broken");
+    finish(task);
+    EXPECT_THROW(task.result(), engine::Error);
+    assets.UnloadUnusedAssets();
+    EXPECT_EQ(package->loadedBundleCount(), 0u) << "the failed instantiation kept its bundle loaded";
 }
 
 TEST_F(AssetService, TemplatesSpritesAndScenes) {

@@ -9,18 +9,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StreamingAssets.h"
 #include "tests/engine/EngineFixture.h"
+#include "tests/support/TestFiles.h"
 
 namespace enginetest {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("qh-engine-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using testfiles::TempDir;
 
 class DispatcherTest : public EngineFixture {};
 
@@ -55,7 +51,8 @@ TEST_F(DispatcherTest, ActionQueuedByAnActionWaitsForTheNextFrame) {
 }
 
 TEST(PreferencesTest, SavedValuesSurviveAndUnsavedOnesDoNot) {
-    fs::path file = freshDir("prefs") / "preferences.json";
+    const TempDir dir("qh-engine-prefs");
+    const fs::path file = dir.path() / "preferences.json";
     {
         engine::Preferences prefs(file);
         prefs.setString("attribution", "{\"a\":1}");
@@ -71,7 +68,8 @@ TEST(PreferencesTest, SavedValuesSurviveAndUnsavedOnesDoNot) {
 TEST(PreferencesTest, DamagedFileReadsAsEmptyAndIsLogged) {
     engine::CapturingLogSink log;
     engine::ScopedLogSink capture(log);
-    fs::path file = freshDir("prefs-bad") / "preferences.json";
+    const TempDir dir("qh-engine-prefs-bad");
+    const fs::path file = dir.path() / "preferences.json";
     std::ofstream(file) << "{not json";
     engine::Preferences prefs(file);
     EXPECT_FALSE(prefs.hasKey("anything"));
@@ -80,7 +78,7 @@ TEST(PreferencesTest, DamagedFileReadsAsEmptyAndIsLogged) {
 
 class StreamingAssetsTest : public ::testing::Test {
 protected:
-    StreamingAssetsTest() : root(freshDir("streaming")), capture(log), engine(settings()) {
+    StreamingAssetsTest() : root(folder.path()), capture(log), engine(settings()) {
         std::ofstream(root / "QuorinSDKConfig.txt") << "config text";
     }
     engine::EngineSettings settings() {
@@ -88,6 +86,7 @@ protected:
         s.streamingAssetsRoot = root;
         return s;
     }
+    const TempDir folder{"qh-engine-streaming"};
     fs::path root;
     engine::CapturingLogSink log;
     engine::ScopedLogSink capture;

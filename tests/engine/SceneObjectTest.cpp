@@ -54,6 +54,22 @@ TEST_F(SceneObjectTest, DeferredDestructionWaitsForEndOfFrameImmediateDoesNot) {
     EXPECT_THROW(laterComponent->onUpdate(), engine::Error);
 }
 
+TEST_F(SceneObjectTest, MovingAnObjectDestroyedAtOnceRaisesAndLeavesTheTreeAlone) {
+    auto parent = SceneObject::create("Parent");
+    auto keeper = SceneObject::create("Keeper");
+    SceneObject* gone = SceneObject::create("Gone").get();
+    SceneObject* goneChild = SceneObject::create("GoneChild", parent.get()).get();
+    engine::destroyImmediate(*gone);
+    engine::destroyImmediate(*goneChild);
+    // Both still sit in the scene's burial list until the end of the frame.
+    EXPECT_THROW(gone->keepAcrossSceneLoads(), engine::Error);
+    EXPECT_THROW(gone->setParent(parent.get()), engine::Error);
+    EXPECT_THROW(goneChild->setParent(nullptr), engine::Error);
+    EXPECT_EQ(parent->childCount(), 0u);
+    EXPECT_EQ(engine::Engine::current().scenes().activeScene().findRoot("Keeper"), keeper.get());
+    frame();
+}
+
 TEST_F(SceneObjectTest, DestroyingParentDestroysChildrenAndTheirHandles) {
     auto parent = SceneObject::create("Parent");
     auto child = SceneObject::create("Child", parent.get());

@@ -150,9 +150,30 @@ public:
         resumedAt = engine::Engine::current().frameLoop().frameCount();
         answeredOk = box->isOk();
     }
+    engine::Routine waitByReference(MessageBox& box) {
+        co_await box;
+        resumedAt = engine::Engine::current().frameLoop().frameCount();
+        answeredOk = box.isOk();
+    }
     long long resumedAt = -1;
     bool answeredOk = false;
 };
+
+TEST_F(MessageBoxTest, RoutineWaitingByReferenceKeepsItsDialogThroughDispose) {
+    auto& waiter = engine::SceneObject::create("Waiter")->addComponent<Waiter>();
+    waiter.startRoutine(waiter.waitByReference(*MessageBox::Show("A", "a")));
+    // Disposed after the wait was asked in this frame; the dialog's objects go at the end of the frame.
+    waiter.startRoutine([]() -> engine::Routine {
+        co_await engine::nextFrame();
+        MessageBox::Dispose(); // drops the pool's reference, the only one besides the wait's
+    }());
+    frame();
+    EXPECT_EQ(waiter.resumedAt, -1);
+    frame();
+    EXPECT_NE(waiter.resumedAt, -1);
+    EXPECT_TRUE(waiter.answeredOk);
+    EXPECT_EQ(dialogObjects(), 0u);
+}
 
 TEST_F(MessageBoxTest, RoutineWaitingOnDialogResumesInFirstFrameAfterAnswer) {
     struct Case {

@@ -124,6 +124,23 @@ TEST_F(SingletonTest, AfterQuittingANewComponentStillRegistersForTryGetInstance)
     EXPECT_EQ(S::Instance(), nullptr);
 }
 
+// A creation hook that destroys its own object at once.
+class SelfDestroying : public SceneSingleton<SelfDestroying> {
+public:
+    static constexpr std::string_view TypeName = "SelfDestroying";
+    void onCreate() override {
+        SceneSingleton::onCreate();
+        engine::destroyImmediate(sceneObject());
+    }
+};
+
+TEST_F(SingletonTest, CreationHookDestroyingItsOwnObjectLeavesInstanceAnsweringNone) {
+    EXPECT_EQ(SelfDestroying::Instance(), nullptr);
+    EXPECT_FALSE(SelfDestroying::HasInstance());
+    EXPECT_EQ(SelfDestroying::Instance(), nullptr);
+    EXPECT_TRUE(engine.scenes().keptScene().roots().empty());
+}
+
 struct Counted : Singleton<Counted> {
     Counted() { ++constructed; }
     static inline std::atomic<int> constructed = 0;

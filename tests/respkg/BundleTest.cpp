@@ -124,6 +124,29 @@ TEST(PackageManifestTest, WriteParsesBackAndMalformedFieldsFail) {
         EXPECT_THROW(respkg::PackageManifest::parse(bad), respkg::ManifestError) << bad;
 }
 
+TEST(PackageManifestTest, SizesThatDoNotAddUpWithinRangeAreRejected) {
+    const auto withSizes = [](const std::string& first, const std::string& second) {
+        return R"({"format": 1, "package": "P", "version": "1", "bundles": [)"
+               R"({"name": "a", "file": "a", "size": )" +
+               first +
+               R"(, "crc": 1, "contentCrc": 1, "encrypted": false},)"
+               R"({"name": "b", "file": "b", "size": )" +
+               second + R"(, "crc": 1, "contentCrc": 1, "encrypted": false}], "assets": []})";
+    };
+    const std::string max = "9223372036854775807"; // the largest signed 64-bit count
+    EXPECT_NO_THROW(respkg::PackageManifest::parse(withSizes(max, "0")));
+    EXPECT_NO_THROW(respkg::PackageManifest::parse(withSizes("9223372036854775806", "1")));
+    for (const auto& [first, second] : std::vector<std::pair<std::string, std::string>>{
+             {max, "1"}, {"4611686018427387904", "4611686018427387904"}, {max, max}}) {
+        try {
+            respkg::PackageManifest::parse(withSizes(first, second));
+            ADD_FAILURE() << "accepted " << first << " + " << second;
+        } catch (const respkg::ManifestError& error) {
+            EXPECT_STREQ(error.what(), "manifest bundle sizes add up beyond range");
+        }
+    }
+}
+
 TEST(HttpClientTest, FetchesAndReportsStatusTruncationAndTimeouts) {
     TestServer server;
     server.setFile("/ok", "hello");

@@ -16,7 +16,8 @@ PackageManifest sample() {
     manifest.version = "1.0.0";
     manifest.bundles.push_back({"assets_ui", "assets_ui_0badf00d.bundle", 1234, 0xFFFFFFFFu, 7, false});
     manifest.bundles.push_back({"codes \"q\" \\ \x01 \xC3\xA9", "sub/dir/codes_1.bundle",
-                                0x7FFFFFFFFFFFFFFFull, 0, 0x12345678u, true});
+                                0x7FFFFFFFFFFFFFFFull - 1234, 0, 0x12345678u,
+                                true}); // all sizes: the maximum
     manifest.addAsset({"Assets/UI/Icons", "spritesheet", "assets_ui"});
     manifest.addAsset({"Assets/UI/\xE6\x96\x87\xE5\xAD\x97", "text", "assets_ui"});
     manifest.addAsset({"Assets/Codes/Main.dll.bytes", "text", "codes \"q\" \\ \x01 \xC3\xA9"});
@@ -50,7 +51,7 @@ TEST(ManifestText, WritesCompactJsonThatParsesBackToTheSameRecords) {
     // Compact: no white space outside the texts, and any JSON reader agrees with it.
     const auto json = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(json.dump(), text);
-    EXPECT_EQ(json["bundles"][1]["size"].get<std::uint64_t>(), 0x7FFFFFFFFFFFFFFFull);
+    EXPECT_EQ(json["bundles"][1]["size"].get<std::uint64_t>(), 0x7FFFFFFFFFFFFFFFull - 1234);
     EXPECT_EQ(json["assets"][1]["location"], "Assets/UI/\xE6\x96\x87\xE5\xAD\x97");
 
     const PackageManifest again = PackageManifest::parse(text);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -136,6 +137,7 @@ protected:
     respkg::PackageManifest buildVersion(const std::string& version, std::vector<std::string> builtin = {}) {
         const fs::path content = root / ("content-" + version);
         writeContent(content, version);
+        if (extraContent) extraContent(content);
         contentbuilder::BuildOptions options;
         options.contentRoot = content;
         options.version = version;
@@ -191,6 +193,8 @@ protected:
     fs::path cacheFiles() const { return root / "data" / "DefaultPackage" / "Files"; }
 
     respkg::PackageManifest manifest;
+    // Writes more files into each version's content folder before it is built.
+    std::function<void(const fs::path&)> extraContent;
 
     std::uint8_t key = testKey;
     fs::path root;

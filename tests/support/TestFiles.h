@@ -1,4 +1,5 @@
-// Files for tests: a fresh temporary folder, and whole-file text reads and writes.
+// Files for tests: a fresh temporary folder (and one that removes itself), and whole-file text reads and
+// writes.
 #pragma once
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace testfiles {
 
@@ -19,6 +21,24 @@ inline fs::path makeTempDir(const std::string& prefix) {
     if (made == nullptr) throw std::runtime_error("mkdtemp failed");
     return made;
 }
+
+// A new empty temporary folder, removed with everything in it when this object goes, also after a failed
+// assertion or an exception.
+class TempDir {
+public:
+    explicit TempDir(const std::string& prefix) : path_(makeTempDir(prefix)) {}
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    operator const fs::path&() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 // Writes `text` to `path`, making its folders.
 inline void writeText(const fs::path& path, const std::string& text) {
