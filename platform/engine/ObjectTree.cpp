@@ -65,7 +65,6 @@ Json writeNode(const SceneObject& node, const FieldContext& context) {
 
 SceneObject* resolveReference(const Json& json, const FieldContext& context) {
     if (json.is_null()) return nullptr;
-    if (!json.is_object()) throw Error("object reference must be {\"ref\": path}");
     return context.resolve ? context.resolve(json) : nullptr;
 }
 
