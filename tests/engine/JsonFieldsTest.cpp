@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/JsonRecord.h"
 #include "platform/engine/SceneObject.h"
 #include "tests/engine/EngineFixture.h"
@@ -125,6 +126,14 @@ TEST_F(JsonFieldsTest, OneErrorWordingForEveryKind) {
     const auto asset = [](engine::AssetKind kind, const char* text) {
         return [kind, text] { decode(kind, text); };
     };
+    const auto tree = [](const char* text) {
+        return [text] {
+            engine::ObjectTemplate source;
+            source.name = "Box";
+            source.tree = Json::parse(text);
+            engine::instantiate(source);
+        };
+    };
     struct Case {
         std::function<void()> read;
         std::string error;
@@ -158,6 +167,10 @@ TEST_F(JsonFieldsTest, OneErrorWordingForEveryKind) {
          R"(spritesheet asset: JSON member "sprites[1].name" is missing)"},
         {asset(engine::AssetKind::Scene, R"({"name":["Start"]})"),
          R"(scene asset: JSON member "name" is not a string)"},
+        {tree(R"({"name":5})"), R"(template 'Box': JSON member "name" is not a string)"},
+        {tree(R"({"components":[5]})"), R"(template 'Box': JSON member "components[0]" is not an object)"},
+        {tree(R"({"children":[{"components":[{"type":"Gauge","fields":{"level":true}}]}]})"),
+         R"(template 'Box': Gauge: JSON member "level" is not an integer)"},
     };
     for (const Case& c : cases) {
         try {
