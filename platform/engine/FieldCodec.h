@@ -2,8 +2,9 @@
 // booleans, integers (range-checked, 64 bits exact), floating-point numbers, enums (as their number), lists,
 // optionals and shared values map to JSON values; Handle<SceneObject> and Handle<C> (a component) to
 // {"ref": path}, the path of the referenced object in the tree being built ("" is the tree's root).
-// A codec is any type with read(json, value, context) and write(value, context); it sets `readsNull` when
-// JSON null means something to it (none), otherwise the table keeps the default for a null member.
+// A codec is any type with read(json, value, context) and write(value, context); it may add
+// append(text, value), the same JSON written straight as compact text (records' fast path), and sets
+// `readsNull` when JSON null means something to it (none); otherwise the table keeps a null member's default.
 #pragma once
 
 #include <concepts>
@@ -19,6 +20,7 @@
 
 #include "platform/engine/Handle.h"
 #include "platform/engine/JsonReader.h"
+#include "platform/engine/JsonWriter.h"
 
 namespace engine {
 
@@ -58,6 +60,18 @@ private:
 template <class V>
 struct FieldCodec;
 
+// Appends `value` as compact JSON text by the compact writer's rules (JsonWriter.h).
+void appendCompactJson(std::string& out, const Json& value);
+
+// Appends the value as compact JSON text: through the codec's own append where it has one.
+template <class C, class V>
+void appendField(std::string& out, const C& codec, const V& value, const FieldContext& context) {
+    if constexpr (requires { codec.append(out, value); })
+        codec.append(out, value);
+    else
+        appendCompactJson(out, codec.write(value, context));
+}
+
 template <class C>
 concept ReadsNull = C::readsNull;
 
@@ -78,6 +92,7 @@ struct FieldCodec<std::string> {
         value = json.get<std::string>();
     }
     static Json write(const std::string& value, const FieldContext&) { return Json(value); }
+    static void append(std::string& out, const std::string& value) { JsonWriter::appendText(out, value); }
 };
 
 template <>
@@ -87,6 +102,7 @@ struct FieldCodec<bool> {
         value = json.get<bool>();
     }
     static Json write(bool value, const FieldContext&) { return Json(value); }
+    static void append(std::string& out, bool value) { out += value ? "true" : "false"; }
 };
 
 template <std::integral I>
@@ -105,6 +121,12 @@ requires(!std::same_as<I, bool>) struct FieldCodec<I> {
         value = static_cast<I>(number);
     }
     static Json write(I value, const FieldContext&) { return Json(value); }
+    static void append(std::string& out, I value) {
+        if constexpr (std::is_signed_v<I>)
+            JsonWriter::appendInteger(out, static_cast<std::int64_t>(value));
+        else
+            JsonWriter::appendInteger(out, static_cast<std::uint64_t>(value));
+    }
 };
 
 template <std::floating_point F>
@@ -114,6 +136,9 @@ struct FieldCodec<F> {
         value = static_cast<F>(json.get<double>());
     }
     static Json write(F value, const FieldContext&) { return Json(static_cast<double>(value)); }
+    static void append(std::string& out, F value) {
+        JsonWriter::appendDouble(out, static_cast<double>(value));
+    }
 };
 
 template <class E>
@@ -128,6 +153,9 @@ struct FieldCodec<E> {
     static Json write(E value, const FieldContext& context) {
         return FieldCodec<Number>::write(static_cast<Number>(value), context);
     }
+    static void append(std::string& out, E value) {
+        FieldCodec<Number>::append(out, static_cast<Number>(value));
+    }
 };
 
 // The JSON value itself, unread (a nested document that another decoder takes apart).
@@ -135,6 +163,7 @@ template <>
 struct FieldCodec<Json> {
     static void read(const Json& json, Json& value, const FieldContext&) { value = json; }
     static Json write(const Json& value, const FieldContext&) { return value; }
+    static void append(std::string& out, const Json& value) { appendCompactJson(out, value); }
 };
 
 // A list, each element read and written by `Inner`.
@@ -163,6 +192,14 @@ struct ListCodec {
             out.push_back(inner.write(item, context));
         return out;
     }
+    void append(std::string& out, const std::vector<V>& value) const {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i) out += ',';
+            appendField(out, inner, value[i], FieldContext{});
+        }
+        out += ']';
+    }
 };
 
 // None for JSON null, else the value read by `Inner`.
@@ -183,6 +220,12 @@ struct OptionalCodec {
     Json write(const std::optional<V>& value, const FieldContext& context) const {
         return value ? inner.write(*value, context) : Json(nullptr);
     }
+    void append(std::string& out, const std::optional<V>& value) const {
+        if (value)
+            appendField(out, inner, *value, FieldContext{});
+        else
+            out += "null";
+    }
 };
 
 // A value owned through a shared pointer, read into a new value by `Inner`; a null pointer is written as
@@ -202,6 +245,12 @@ struct SharedCodec {
     }
     Json write(const std::shared_ptr<V>& value, const FieldContext& context) const {
         return value ? inner.write(*value, context) : Json(nullptr);
+    }
+    void append(std::string& out, const std::shared_ptr<V>& value) const {
+        if (value)
+            appendField(out, inner, *value, FieldContext{});
+        else
+            out += "null";
     }
 };
 

@@ -38,6 +38,7 @@ struct JsonField {
     bool readsNull = false;
     std::function<void(const Json&, R&, const FieldContext&)> read;
     std::function<Json(const R&, const FieldContext&)> write;
+    std::function<void(std::string&, const R&, const FieldContext&)> append; // write as compact text
 };
 
 // A field stored in `member` of R (or of a type T derived from R, for a registry of a base, or of a base T of
@@ -52,7 +53,11 @@ requires(std::derived_from<T, R> ||
     auto write = [member, codec](const R& record, const FieldContext& context) {
         return codec.write(static_cast<const T&>(record).*member, context);
     };
-    return JsonField<R>{std::move(name), required, ReadsNull<Codec>, std::move(read), std::move(write)};
+    auto append = [member, codec](std::string& out, const R& record, const FieldContext& context) {
+        appendField(out, codec, static_cast<const T&>(record).*member, context);
+    };
+    return JsonField<R>{std::move(name), required,         ReadsNull<Codec>,
+                        std::move(read), std::move(write), std::move(append)};
 }
 
 // The record type of a field: R when given, else the class that declares the member.
@@ -73,8 +78,13 @@ JsonField<FieldOwner<R, T>> requiredJsonField(std::string name, V T::*member, Co
 // A member written with a fixed value and not read (a format number).
 template <class R>
 JsonField<R> constantJsonField(std::string name, Json value) {
-    return JsonField<R>{std::move(name), false, false, [](const Json&, R&, const FieldContext&) {},
-                        [value = std::move(value)](const R&, const FieldContext&) { return value; }};
+    auto append = [value](std::string& out, const R&, const FieldContext&) { appendCompactJson(out, value); };
+    return JsonField<R>{std::move(name),
+                        false,
+                        false,
+                        [](const Json&, R&, const FieldContext&) {},
+                        [value = std::move(value)](const R&, const FieldContext&) { return value; },
+                        std::move(append)};
 }
 
 template <class R>
@@ -140,6 +150,18 @@ public:
         return out;
     }
 
+    // The same object as write(), appended straight as compact JSON text.
+    void append(std::string& out, const R& record, const FieldContext& context = {}) const {
+        out += '{';
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (i) out += ',';
+            JsonWriter::appendText(out, fields_[i].name);
+            out += ':';
+            fields_[i].append(out, record, context);
+        }
+        out += '}';
+    }
+
 private:
     Make makeDefault_;
     std::vector<JsonField<R>> fields_;
@@ -164,6 +186,7 @@ struct TableCodec {
         value = std::move(record);
     }
     Json write(const R& value, const FieldContext& context) const { return fields->write(value, context); }
+    void append(std::string& out, const R& value) const { fields->append(out, value); }
 };
 
 template <class R>
@@ -181,10 +204,8 @@ struct FieldCodec<R> {
     static Json write(const R& value, const FieldContext& context) {
         return R::jsonFields().write(value, context);
     }
+    static void append(std::string& out, const R& value) { R::jsonFields().append(out, value); }
 };
-
-// Appends `value` as compact JSON text by the compact writer's rules (JsonWriter.h).
-void appendCompactJson(std::string& out, const Json& value);
 
 // None for a none or empty text; throws JsonError for a text that is not one JSON object or whose members
 // do not fit the record.
@@ -198,7 +219,7 @@ std::optional<R> parseJsonRecord(const std::optional<std::string>& text) {
 template <JsonRecordType R>
 std::string writeJsonRecord(const R& record) {
     std::string out;
-    appendCompactJson(out, R::jsonFields().write(record));
+    R::jsonFields().append(out, record);
     return out;
 }
 

@@ -97,6 +97,9 @@ TEST_F(JsonFieldsTest, RecordsWriteEveryFieldInTableOrderAndReadItBackExactly) {
                              R"("flag":false,"ratio":0.5,"shade":1,"note":"set","items":[{"label":"a"},)"
                              R"({"label":"b"}]})";
     EXPECT_EQ(engine::writeJsonRecord(sample), text);
+    std::string fromTree;
+    engine::appendCompactJson(fromTree, Sample::jsonFields().write(sample));
+    EXPECT_EQ(fromTree, text); // the text and the JSON value written are one form
     const auto back = engine::parseJsonRecord<Sample>(text);
     EXPECT_EQ(back->big, sample.big);
     EXPECT_EQ(back->crc, sample.crc);

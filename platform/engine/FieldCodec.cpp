@@ -1,6 +1,4 @@
-#include "platform/engine/JsonRecord.h"
-
-#include "platform/engine/JsonWriter.h"
+#include "platform/engine/FieldCodec.h"
 
 namespace engine {
 
