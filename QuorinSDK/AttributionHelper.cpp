@@ -4,16 +4,9 @@
 #include <string>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/WhiteSpace.h"
 
 namespace QuorinSDKNS {
-namespace {
-
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
-} // namespace
-
 AttributionHelper& AttributionHelper::GetInstance() {
     static AttributionHelper instance;
     return instance;
@@ -35,7 +28,7 @@ std::optional<AttributionInfo> AttributionHelper::GetAttributionInfo() {
     const std::string key(AttributionPreferenceKey);
     if (preferences.hasKey(key)) {
         const std::string saved = preferences.getString(key);
-        if (!isBlank(saved)) info = AttributionInfo::FromJson(saved);
+        if (!engine::isBlank(saved)) info = AttributionInfo::FromJson(saved);
     }
     return info;
 }

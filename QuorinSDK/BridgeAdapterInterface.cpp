@@ -1,6 +1,6 @@
 #include "QuorinSDK/BridgeAdapterInterface.h"
 
-#include "platform/engine/Error.h"
+#include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
 
 namespace QuorinSDKNS {
 
@@ -8,8 +8,7 @@ BridgeAdapterInterface::BridgeAdapterInterface(std::shared_ptr<QuorinSDKBridge> 
     : bridge(std::move(inputBridge)) {}
 
 QuorinSDKBridge& BridgeAdapterInterface::requireBridge() const {
-    if (!bridge) throw engine::Error("BridgeAdapterInterface: the ad adapter has no bridge");
-    return *bridge;
+    return QuorinSDKBridgeFactory::require(bridge, "BridgeAdapterInterface: the ad adapter");
 }
 
 void BridgeAdapterInterface::ShowAppOpenWithTimeout(float timeout) {

@@ -8,6 +8,7 @@
 #include "platform/engine/Destroy.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/WhiteSpace.h"
 
 // Handlers are copied before they are called, so a handler that replaces its own slot stays alive.
 namespace QuorinSDKNS {
@@ -15,16 +16,13 @@ namespace {
 
 constexpr std::string_view callbackObjectName = "NativeInternalObject";
 
+// Read at every call, since the game may replace the shared bridge.
 QuorinSDKBridge& bridge() {
-    return *QuorinSDKBridgeFactory::instance;
-}
-
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return QuorinSDKBridgeFactory::require(QuorinSDKBridgeFactory::instance, "QuorinSDK: the SDK component");
 }
 
 std::string blankAsEmpty(const QuorinSDK::Text& text) {
-    if (!text || std::all_of(text->begin(), text->end(), isSpace)) return std::string();
+    if (engine::isBlank(text)) return std::string();
     return *text;
 }
 
@@ -197,11 +195,17 @@ std::optional<std::vector<OnlineParamPair>> QuorinSDK::getRemoteConfigSync() {
 
 void QuorinSDK::fetchComplete(const std::optional<OnlineConfigResult>& r) {
     onlineConfigResult = r;
-    // A handler may ask again while the list is served; what it adds waits for the next answer.
+    // A handler may ask again while the list is served; what it adds waits for the next answer. A handler
+    // that fails is logged and keeps no other handler from its answer.
     const std::size_t served = onlineConfigActionList.size();
     for (std::size_t i = 0; i < served; ++i) {
         OnlineConfigDelegate action = onlineConfigActionList[i];
-        if (action) action(r);
+        if (!action) continue;
+        try {
+            action(r);
+        } catch (...) {
+            engine::log::exception(std::current_exception());
+        }
     }
 }
 

@@ -5,17 +5,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/StreamingAssets.h"
+#include "platform/engine/WhiteSpace.h"
 
 namespace QuorinSDKNS {
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool isBlank(const std::optional<std::string>& text) {
-    return !text || std::all_of(text->begin(), text->end(), isSpace);
-}
+using engine::isBlank;
 
 } // namespace
 
@@ -54,9 +49,7 @@ void QuorinSDKConfig::RunAfterReadFile(const std::optional<std::string>& fileCon
 }
 
 std::string QuorinSDKConfig::Normalise(const std::string& text) {
-    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
-    std::string result(first, last);
+    std::string result(engine::trimWhiteSpace(text));
     std::erase(result, '\n');
     return result;
 }

@@ -1,7 +1,6 @@
 #include "QuorinSDK/QuorinSDKUserAccount.h"
 
 #include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
-#include "platform/engine/Error.h"
 
 namespace QuorinSDKNS {
 
@@ -15,8 +14,7 @@ std::shared_ptr<QuorinSDKUserAccount>& QuorinSDKUserAccount::instance() {
 QuorinSDKUserAccount::QuorinSDKUserAccount(std::shared_ptr<QuorinSDKBridge> b) : bridge(std::move(b)) {}
 
 QuorinSDKBridge& QuorinSDKUserAccount::requireBridge() const {
-    if (!bridge) throw engine::Error("QuorinSDKUserAccount: the account service has no bridge");
-    return *bridge;
+    return QuorinSDKBridgeFactory::require(bridge, "QuorinSDKUserAccount: the account service");
 }
 
 bool QuorinSDKUserAccount::isLogin() {

@@ -36,6 +36,13 @@ public:
 
     static bool ApplicationIsQuitting() { return _applicationIsQuitting; }
 
+    // Forgets the instance and the quitting flag, for a new engine in the same process (tests run one
+    // engine after another); the rule above holds again from here on.
+    static void ResetForNewEngine() {
+        _instance = nullptr;
+        _applicationIsQuitting = false;
+    }
+
     // Called by the destruction hook; empty here.
     virtual void Clear() {}
 

@@ -54,6 +54,8 @@ public:
     engine::Task<std::shared_ptr<respkg::AssetHandle>> LoadAssetHandleAsync(std::string location) {
         if (auto it = loadAssetHandleDic.find(location); it != loadAssetHandleDic.end()) co_return it->second;
         auto handle = requirePackage()->loadAssetAsync(location, kindFor<T>(), 0);
+        // Polled once per frame, not awaited: the wait ends at the first frame update that finds the handle
+        // done (at once when it already is), the order game code sees; every load here waits this way.
         while (!handle->isDone())
             co_await engine::nextFrame();
         loadAssetHandleDic[location] = handle;

@@ -24,13 +24,9 @@ public:
     using Error::Error;
 };
 
-std::string environmentOr(const char* name, const char* fallback) {
+std::string environmentOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : fallback;
-}
-
-void logStop(const std::exception& error) {
-    engine::log::error(std::string("CheckUpdate stopped: ") + error.what());
 }
 
 // The loaded asset as a T; throws SequenceError naming `what` when the load failed or gave another kind.
@@ -45,9 +41,17 @@ std::shared_ptr<T> loadedAs(const respkg::AssetHandle& handle, const std::string
 
 } // namespace
 
-Boot::Boot()
-    : ResServerAddress(environmentOr(ServerAddressVariable, DefaultResServerAddress)),
-      extraCaFile_(environmentOr(ExtraCaFileVariable, "")) {}
+Boot::Settings Boot::SettingsFromEnvironment() {
+    Settings settings;
+    settings.ResServerAddress = environmentOr(ServerAddressVariable, settings.ResServerAddress);
+    settings.ExtraCaFile = environmentOr(ExtraCaFileVariable, settings.ExtraCaFile);
+    return settings;
+}
+
+Boot::Boot() : Boot(SettingsFromEnvironment()) {}
+
+Boot::Boot(Settings settings)
+    : ResServerAddress(std::move(settings.ResServerAddress)), extraCaFile_(std::move(settings.ExtraCaFile)) {}
 
 void Boot::onCreate() {
     SceneSingleton<Boot>::onCreate();
@@ -61,8 +65,6 @@ void Boot::CheckUpdate() {
 
 engine::Routine Boot::CheckUpdateRoutine() {
     engine::log::info("CheckUpdate");
-    std::shared_ptr<PatchOperation> operation;
-    engine::Handle<engine::SceneObject> window;
     try {
         auto& engine = engine::Engine::current();
         engine.messageBus().initialize();
@@ -71,80 +73,48 @@ engine::Routine Boot::CheckUpdateRoutine() {
         respkg::ResourceSystem::initialize(http);
         auto windowTemplate = engine.builtins().load<engine::ObjectTemplate>(PATCH_WINDOW);
         if (!windowTemplate) throw SequenceError("the built-in template PatchWindow is missing");
-        window = engine::instantiate(*windowTemplate, PatchWindowRoot.get());
+        engine::Handle<engine::SceneObject> window =
+            engine::instantiate(*windowTemplate, PatchWindowRoot.get());
         // A window that did not set itself up hears no failure, and the flow would wait for ever.
         const PatchWindow* patchWindow = window ? window->getComponent<PatchWindow>() : nullptr;
         if (!patchWindow || !patchWindow->ready())
             throw SequenceError("the update window from the built-in template PatchWindow is not set up "
                                 "(a child is missing, or the window root is inactive)");
-        operation = std::make_shared<PatchOperation>(DEFAULT_PACKAGE, BUILD_PIPELINE, PlayMode);
+        auto operation = std::make_shared<PatchOperation>(DEFAULT_PACKAGE, BUILD_PIPELINE, PlayMode,
+                                                          HostServerSettings{ResServerAddress, AppVersion});
         patchOperation_ = operation;
         respkg::ResourceSystem::current().startOperation(operation);
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
-    co_await operation;
-    if (!operation->succeeded()) {
-        logStop(SequenceError("the update flow ended without success: " + operation->error()));
-        co_return;
-    }
+        co_await operation;
+        if (!operation->succeeded())
+            throw SequenceError("the update flow ended without success: " + operation->error());
 
-    std::shared_ptr<respkg::AssetHandle> localization;
-    try {
         auto& system = respkg::ResourceSystem::current();
         assetPackage_ = system.getPackage(DEFAULT_PACKAGE);
         system.setDefaultPackage(assetPackage_);
         AssetManager::Instance()->SetDefaultPackage(assetPackage_);
         if (window) engine::destroy(*window);
-        localization = system.defaultPackage()->loadAssetAsync(LOCALIZATION_LOCATION, std::nullopt, 0);
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
-    co_await localization;
+        auto localization = system.defaultPackage()->loadAssetAsync(LOCALIZATION_LOCATION, std::nullopt, 0);
+        co_await localization;
 
-    std::shared_ptr<respkg::AssetHandle> configHandle;
-    try {
         auto localizationTemplate = loadedAs<engine::ObjectTemplate>(
             *localization, "the localization template", "an object template");
         engine::instantiate(*localizationTemplate);
-        configHandle = respkg::ResourceSystem::current().defaultPackage()->loadAssetAsync(CONFIG_LOCATION,
-                                                                                          std::nullopt, 0);
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
-    co_await configHandle;
+        auto configHandle = respkg::ResourceSystem::current().defaultPackage()->loadAssetAsync(
+            CONFIG_LOCATION, std::nullopt, 0);
+        co_await configHandle;
 
-    std::shared_ptr<const Config> config;
-    try {
-        config = loadedAs<Config>(*configHandle, "the configuration record", "an AOTAssembliesConfig");
+        std::shared_ptr<const Config> config =
+            loadedAs<Config>(*configHandle, "the configuration record", "an AOTAssembliesConfig");
         if (!config->MetadataPathList())
             throw SequenceError(std::string("the configuration record ") + CONFIG_LOCATION +
                                 " has no MetadataPathList");
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
-    try {
         co_await LoadMetadataForAOTAssemblies(config);
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
-    try {
         co_await LoadHotUpdateDLL(config);
-    } catch (const std::exception& error) {
-        logStop(error);
-        co_return;
-    }
 
-    try {
         AssetManager::Instance()->AssetsReady = true;
         LoadHotUpdateSceneAsync();
     } catch (const std::exception& error) {
-        logStop(error);
+        Stop(error);
     }
 }
 
@@ -184,6 +154,11 @@ void Boot::LoadHotUpdateSceneAsync() {
         HOT_UPDATE_SCENE, respkg::LoadSceneMode::Single, false, 100);
 }
 
+void Boot::Stop(const std::exception& error) {
+    stopError_ = std::string("CheckUpdate stopped: ") + error.what();
+    engine::log::error(stopError_);
+}
+
 void Boot::Quit() {
     engine::Engine::current().application().quit();
 }
@@ -194,9 +169,22 @@ const std::vector<engine::NamedRoutine>& Boot::routineTable() const {
     return table;
 }
 
-void Boot::Register(engine::ComponentRegistry& components) {
-    components.add<Boot>(std::string(TypeName))
-        .field("PlayMode", &Boot::PlayMode)
+namespace {
+
+template <class Builder>
+void addFields(Builder builder) {
+    builder.field("PlayMode", &Boot::PlayMode)
         .field("AppVersion", &Boot::AppVersion)
         .field("PatchWindowRoot", &Boot::PatchWindowRoot);
+}
+
+} // namespace
+
+void Boot::Register(engine::ComponentRegistry& components) {
+    addFields(components.add<Boot>(std::string(TypeName)));
+}
+
+void Boot::Register(engine::ComponentRegistry& components, const Settings& settings) {
+    addFields(
+        components.add<Boot>(std::string(TypeName), [settings] { return std::make_unique<Boot>(settings); }));
 }

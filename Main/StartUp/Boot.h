@@ -1,14 +1,16 @@
 // The start-up driver: the one Boot of the process (kept across scene loads) runs the start-up sequence
 // CheckUpdateRoutine: update "DefaultPackage" through the update flow and its window, hand the package to
 // AssetManager, instantiate the localization template, supplement the ahead-of-time metadata, verify and
-// load the game code, then load the hot-update scene. Any failure ends the sequence with an error log line.
-// Main thread only.
+// load the game code, then load the hot-update scene. Any failure ends the sequence with one error log line
+// "CheckUpdate stopped: ..." and leaves the same text in StopError(). Main thread only.
 //
-// ResServerAddress (scheme and host, no trailing "/") is fixed when Boot is constructed: the environment
-// variable QUELLHAVEN_RES_SERVER, else DefaultResServerAddress. QUELLHAVEN_EXTRA_CA_FILE, when set, names
-// a PEM file of CA certificates that the package system trusts besides the system's ones.
+// ResServerAddress (scheme and host, no trailing "/") is fixed when Boot is constructed, from the settings
+// it is made with: those given to Register (the player's --server), else the environment variable
+// QUELLHAVEN_RES_SERVER, else DefaultResServerAddress. QUELLHAVEN_EXTRA_CA_FILE, when set, names a PEM
+// file of CA certificates that the package system trusts besides the system's ones.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +42,17 @@ public:
     static constexpr const char* ExtraCaFileVariable = "QUELLHAVEN_EXTRA_CA_FILE";
     static constexpr const char* DefaultResServerAddress = "https://127.0.0.1:8443";
 
+    // What Boot is constructed with.
+    struct Settings {
+        std::string ResServerAddress = DefaultResServerAddress;
+        std::string ExtraCaFile;
+    };
+    // The settings from QUELLHAVEN_RES_SERVER and QUELLHAVEN_EXTRA_CA_FILE (an unset or empty variable
+    // leaves the default).
+    static Settings SettingsFromEnvironment();
+
     Boot();
+    explicit Boot(Settings settings);
 
     respkg::PlayMode PlayMode = respkg::PlayMode::EditorSimulateMode;
     std::string AppVersion;
@@ -54,8 +66,14 @@ public:
 
     // Starts CheckUpdateRoutine by name; its first step runs inside this call.
     void CheckUpdate();
+    // The error line that ended the start-up sequence ("CheckUpdate stopped: ..."); empty while the
+    // sequence runs, after it finished, and before it started.
+    const std::string& StopError() const { return stopError_; }
 
+    // Registers Boot for content; instances read their settings from the environment when constructed.
     static void Register(engine::ComponentRegistry& components);
+    // The same, with every instance that content makes constructed with `settings`.
+    static void Register(engine::ComponentRegistry& components, const Settings& settings);
 
 protected:
     void onCreate() override;
@@ -69,11 +87,15 @@ private:
     engine::Routine LoadMetadataForAOTAssemblies(std::shared_ptr<const Config> record);
     engine::Routine LoadHotUpdateDLL(std::shared_ptr<const Config> record);
     void LoadHotUpdateSceneAsync();
+    // Asks the engine to quit the application. Nothing in the system calls it.
     void Quit();
+    // Ends the sequence: logs the error line and keeps it in stopError_.
+    void Stop(const std::exception& error);
 
     const std::string extraCaFile_;
     std::shared_ptr<respkg::ResourcePackage> assetPackage_;
     std::shared_ptr<coderuntime::Assembly> hotUpdateAssembly_;
+    std::string stopError_;
     // The update flow while it runs; the sequence itself holds it.
     std::weak_ptr<PatchOperation> patchOperation_;
 };

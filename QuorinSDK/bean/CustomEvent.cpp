@@ -7,13 +7,10 @@
 #include "platform/engine/JsonWriter.h"
 #include "platform/engine/Locale.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/WhiteSpace.h"
 
 namespace QuorinSDKNS {
 namespace {
-
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
 
 bool isCommerceTag(std::string_view tag) {
     constexpr std::array<std::string_view, 4> tags{"add_to_cart", "init_checkout", "purchase",
@@ -51,7 +48,7 @@ engine::JsonMap CustomEvent::ToDictionary() const {
         {"eventName", &eventName}, {"eventTag", &eventTag},   {"callbackId", &callbackId},
         {"orderId", &orderId},     {"productId", &productId}, {"purchaseToken", &purchaseToken}};
     for (const auto& [key, text] : texts)
-        if (!isBlank(*text)) map.set(key, *text);
+        if (!engine::isBlank(*text)) map.set(key, *text);
     const std::pair<const char*, const std::shared_ptr<engine::JsonMap>*> maps[] = {
         {"partnerParameter", &partnerParameter},
         {"callbackParameter", &callbackParameter},

@@ -6,6 +6,7 @@
 #include "platform/engine/Error.h"
 #include "platform/engine/JsonReader.h"
 #include "platform/engine/JsonWriter.h"
+#include "platform/engine/WhiteSpace.h"
 #include "platform/java/GamePlayer.h"
 #include "platform/java/JavaClass.h"
 
@@ -27,16 +28,8 @@ std::string eventPayload(const Text& eventName, const engine::JsonTextMap* param
     return engine::JsonWriter::write(payload);
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 std::int64_t parseAccountId(const Text& answer) {
-    std::string_view digits = answer ? std::string_view(*answer) : std::string_view();
-    while (!digits.empty() && isSpace(digits.front()))
-        digits.remove_prefix(1);
-    while (!digits.empty() && isSpace(digits.back()))
-        digits.remove_suffix(1);
+    std::string_view digits = engine::trimWhiteSpace(answer ? std::string_view(*answer) : std::string_view());
     if (digits.starts_with('+') && digits.size() > 1 && digits[1] != '-') digits.remove_prefix(1);
     std::int64_t value = 0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);

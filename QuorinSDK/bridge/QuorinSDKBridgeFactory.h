@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "QuorinSDK/bridge/QuorinSDKBridge.h"
 
@@ -15,6 +16,9 @@ public:
 
     // The shared bridge; writable, so a test or the game may put another bridge in its place.
     static std::shared_ptr<QuorinSDKBridge> instance;
+
+    // The bridge that `bridge` holds; raises engine::Error "<owner> has no bridge" when it holds none.
+    static QuorinSDKBridge& require(const std::shared_ptr<QuorinSDKBridge>& bridge, std::string_view owner);
 
 private:
     static std::shared_ptr<QuorinSDKBridge> newBridge();

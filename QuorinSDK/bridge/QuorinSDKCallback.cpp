@@ -21,6 +21,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/MainThreadDispatcher.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/WhiteSpace.h"
 
 namespace QuorinSDKNS {
 namespace {
@@ -33,10 +34,6 @@ void logEvent(std::string_view name, const std::string& text) {
 
 void logWebEvent(std::string_view name, const std::string& text) {
     engine::log::info("QuorinSDKCallback " + std::string(name) + " - " + text);
-}
-
-bool isBlank(const std::string& text) {
-    return text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
 }
 
 template <class Record>
@@ -140,7 +137,7 @@ void QuorinSDKCallback::sdkInitSuccess(const std::string& text) {
 void QuorinSDKCallback::setAttributionInfo(const std::string& text) {
     queue([text] {
         logEvent("setAttributionInfo", text);
-        if (!isBlank(text)) {
+        if (!engine::isBlank(text)) {
             engine::Preferences& preferences = engine::Engine::current().preferences();
             preferences.setString(std::string(AttributionHelper::AttributionPreferenceKey), text);
             preferences.save();

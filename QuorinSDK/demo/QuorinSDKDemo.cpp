@@ -102,8 +102,19 @@ void QuorinSDKDemo::InitCallback(const std::optional<InitSuccessResult>& result)
 void QuorinSDKDemo::onStart() {
     QuorinSDK* sdk = QuorinSDK::instance.get();
     if (!sdk) return;
-    sdk->SetAttributionInfoListener(&logAttribution);
-    sdk->setInitSuccessDelegate(&checkLogin);
+    const engine::Handle<QuorinSDKDemo> self(this);
+    sdk->SetAttributionInfoListener([self](const std::optional<AttributionInfo>& info) {
+        if (const QuorinSDKDemo* sample = self.get())
+            sample->AttationInfoCallback(info);
+        else
+            logAttribution(info);
+    });
+    sdk->setInitSuccessDelegate([self](const std::optional<InitSuccessResult>& result) {
+        if (const QuorinSDKDemo* sample = self.get())
+            sample->InitCallback(result);
+        else
+            checkLogin(result);
+    });
     sdk->getRemoteConfigAsync([](const std::optional<OnlineConfigResult>& r) {
         write("get online config complete " + engine::writeJsonRecord(r));
     });

@@ -1,7 +1,8 @@
 // A sample scene component that shows how game code uses the SDK bridge: it registers the attribution
 // listener and the init handler, asks for the remote configuration, and on init checks the login, falling
-// back to one automatic login; every answer goes to the info log. Main thread. The handlers it registers
-// hold nothing of the sample, so they stay valid after its object is gone.
+// back to one automatic login; every answer goes to the info log. Main thread. It registers its own
+// AttationInfoCallback and InitCallback (virtual, so a game's sample can change them); the handlers hold
+// the sample weakly and, once its object is gone, do what the base members do.
 #pragma once
 
 #include <optional>
@@ -52,9 +53,9 @@ public:
     // Writes the text to the engine's info log.
     void log(const std::string& text) const;
     // Logs the attribution report's JSON text; nothing for none.
-    void AttationInfoCallback(const std::optional<AttributionInfo>& info) const;
+    virtual void AttationInfoCallback(const std::optional<AttributionInfo>& info) const;
     // Logs the init answer, then checks the login and falls back to one automatic login.
-    void InitCallback(const std::optional<InitSuccessResult>& result) const;
+    virtual void InitCallback(const std::optional<InitSuccessResult>& result) const;
 
     void onStart() override;
 };

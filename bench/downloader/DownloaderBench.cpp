@@ -1,36 +1,48 @@
-// Downloads 200 files of 256 KiB from a loopback server with the package downloader (10 at once, size and
-// CRC checks, files renamed into the cache) and with `curl --parallel --parallel-max 10` writing the same
-// files to disk, in alternating rounds after a warm-up; prints the median time of each side, the ratio of
-// the medians ours / curl (goal: at most 1.0) with its spread, the part of curl's time that is only its
-// process start and exit, and the peak memory of this process.
-// Usage: bench_downloader [rounds] (default 11).
+// Downloads package files from tools/resource_server (a child process on a loopback port) the way the
+// player does: the engine's frame loop stepping at 60 frames a second and sleeping until the next frame,
+// the resource system as its frame service, ResourcePackage::createResourceDownloader (10 at once, 3
+// retries, size and CRC-32 checks, files renamed into the cache). Against it, `curl --parallel
+// --parallel-max 10` writes the same files to disk. Three shapes, alternating rounds after a warm-up; prints
+// the median (min, max) of each side, the ratio ours / curl (goal: at most 1.0) and the peak memory of this
+// process after each shape (it must not grow with the file size).
+// Usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3]. The default run is short (3 rounds,
+// 4 x 64 MiB); --full runs 20 x 64 MiB and 7 rounds; --shape runs one shape only.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/support/Spread.h"
+#include "platform/engine/Engine.h"
 #include "platform/respkg/Crc32.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int fileCount = 200;
-constexpr std::size_t fileSize = 256 * 1024;
+using Clock = std::chrono::steady_clock;
+
+struct Shape {
+    int count;
+    std::size_t size;
+};
 
 class Remote : public respkg::RemoteAddressService {
 public:
@@ -42,6 +54,17 @@ private:
     std::string base_;
 };
 
+double secondsSince(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+long peakKb(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_maxrss;
+}
+
+// Built by appending: g++ 12 warns falsely on "f" + std::to_string(...).
 std::string fileNameOf(int index) {
     std::string name = "f";
     name += std::to_string(index);
@@ -49,186 +72,222 @@ std::string fileNameOf(int index) {
     return name;
 }
 
-using benchsupport::Spread;
-using benchsupport::spreadOf;
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+std::string shapeName(const Shape& shape) {
+    const bool mib = shape.size >= (1u << 20);
+    std::string name = std::to_string(shape.count);
+    name += " x ";
+    name += std::to_string(shape.size >> (mib ? 20 : 10));
+    name += mib ? " MiB" : " KiB";
+    return name;
 }
 
-long peakKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-template <class Op>
-void run(respkg::ResourceSystem& system, const std::shared_ptr<Op>& op) {
-    while (!op->isDone()) {
-        system.update();
-        if (!op->isDone()) system.waitForNetwork(5);
+// Writes the shape's files and their manifest (package "Bench", version "1") into `folder`, in pieces of
+// 1 MiB, so that this process never holds a whole file.
+void writeShape(const fs::path& folder, const Shape& shape) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::mt19937_64 random(42);
+    std::vector<std::uint64_t> words(std::min<std::size_t>(shape.size, 1 << 20) / 8);
+    nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
+    for (int i = 0; i < shape.count; ++i) {
+        std::ofstream out(folder / fileNameOf(i), std::ios::binary);
+        respkg::Crc32 crc;
+        for (std::size_t written = 0; written < shape.size; written += words.size() * 8) {
+            for (auto& word : words)
+                word = random();
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
+            crc.update(std::span(bytes, words.size() * 8));
+            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(words.size() * 8));
+        }
+        std::string name = "b";
+        name += std::to_string(i);
+        bundles.push_back({{"name", name},
+                           {"file", fileNameOf(i)},
+                           {"size", shape.size},
+                           {"crc", crc.value()},
+                           {"contentCrc", 0},
+                           {"encrypted", false}});
     }
-    if (!op->succeeded()) throw std::runtime_error(op->error());
+    std::ofstream(folder / "Bench_1.json") << nlohmann::ordered_json{
+        {"format", 1},
+        {"package", "Bench"},
+        {"version", "1"},
+        {"bundles", bundles},
+        {"assets",
+         nlohmann::ordered_json::array()}}.dump();
 }
 
-double ourRun(const fs::path& root, const std::string& base) {
-    fs::remove_all(root / "data");
-    respkg::SystemSettings settings;
-    settings.dataRoot = root / "data";
-    respkg::ResourceSystem system(settings);
+// The resource server as a child process serving `root`; stopped by the destructor.
+class ServerProcess {
+public:
+    ServerProcess(const fs::path& root, const fs::path& log) {
+        const std::string server = QH_RESOURCE_SERVER;
+        const std::string rootText = root.string();
+        std::vector<std::string> args = {server, "--root", rootText, "--port", "0"};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&pid_, server.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) throw std::runtime_error("cannot start " + server);
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (base_.empty() && Clock::now() < deadline) {
+            std::ifstream in(log);
+            std::string line;
+            if (std::getline(in, line) && line.rfind("listening on ", 0) == 0) base_ = line.substr(13);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (base_.empty()) throw std::runtime_error("the resource server did not start");
+    }
+    ~ServerProcess() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+    const std::string& base() const { return base_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string base_;
+};
+
+// Steps the frame loop at 60 frames a second, as the player does, until `done` holds.
+template <class Done>
+void runFrames(engine::Engine& engine, Done done) {
+    const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
+    auto next = Clock::now();
+    while (!done()) {
+        engine.frameLoop().step();
+        next += frameTime;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+double ourRun(engine::Engine& engine, const Shape& shape, const std::string& base) {
+    fs::remove_all(engine.settings().dataRoot);
+    respkg::ResourceSystem& system = respkg::ResourceSystem::initialize();
     auto package = system.createPackage("Bench");
-    run(system, package->initializeAsync(
-                    respkg::InitializeParameters::host(nullptr, nullptr, std::make_shared<Remote>(base))));
-    run(system, package->updatePackageManifestAsync("1"));
-    auto downloader = package->createResourceDownloader(10, 0, 60);
-    if (downloader->totalDownloadCount() != fileCount) throw std::runtime_error("unexpected file count");
-    const auto start = std::chrono::steady_clock::now();
+    const auto must = [&](const std::shared_ptr<respkg::Operation>& op) {
+        runFrames(engine, [&] { return op->isDone(); });
+        if (!op->succeeded()) throw std::runtime_error(op->error());
+    };
+    must(package->initializeAsync(
+        respkg::InitializeParameters::host(nullptr, nullptr, std::make_shared<Remote>(base))));
+    must(package->updatePackageManifestAsync("1"));
+    auto downloader = package->createResourceDownloader(10, 3, 60);
+    if (downloader->totalDownloadCount() != shape.count) throw std::runtime_error("unexpected file count");
+    const auto start = Clock::now();
     downloader->beginDownload();
-    run(system, downloader);
-    const double elapsed = seconds(start);
+    must(downloader);
+    const double elapsed = secondsSince(start);
     if (package->createResourceDownloader(10, 0, 60)->totalDownloadCount() != 0)
         throw std::runtime_error("our run left files out of the cache");
+    package.reset();
+    respkg::ResourceSystem::destroy();
     return elapsed;
 }
 
-double curlRun(const fs::path& root, const std::string& base) {
-    fs::remove_all(root / "curl");
-    fs::create_directories(root / "curl");
-    const fs::path config = root / "curl.cfg";
+double curlRun(const fs::path& work, const Shape& shape, const std::string& base) {
+    const fs::path out = work / "curl";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const fs::path config = work / "curl.cfg";
     {
-        std::ofstream out(config);
-        for (int i = 0; i < fileCount; ++i)
-            out << "url = \"" << base << "/" << fileNameOf(i) << "\"\noutput = \""
-                << (root / "curl" / fileNameOf(i)).string() << "\"\n";
+        std::ofstream config_out(config);
+        for (int i = 0; i < shape.count; ++i)
+            config_out << "url = \"" << base << "/" << fileNameOf(i) << "\"\noutput = \""
+                       << (out / fileNameOf(i)).string() << "\"\n";
     }
     const std::string command =
-        "curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K " +
-        config.string();
-    const auto start = std::chrono::steady_clock::now();
+        "curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K '" +
+        config.string() + "'";
+    const auto start = Clock::now();
     if (std::system(command.c_str()) != 0) throw std::runtime_error("curl failed");
-    const double elapsed = seconds(start);
-    for (int i = 0; i < fileCount; ++i)
-        if (fs::file_size(root / "curl" / fileNameOf(i)) != fileSize)
+    const double elapsed = secondsSince(start);
+    for (int i = 0; i < shape.count; ++i)
+        if (fs::file_size(out / fileNameOf(i)) != shape.size)
             throw std::runtime_error("curl wrote a short file");
     return elapsed;
 }
 
-// The fixed cost inside every curl figure: starting the shell and curl and exiting, with no transfer.
-double curlStartUp() {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system("curl --silent --show-error --fail -o /dev/null file:///dev/null") != 0)
-        throw std::runtime_error("curl failed");
-    return seconds(start);
+void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, int rounds) {
+    const fs::path served = work / "served";
+    writeShape(served, shape);
+    ServerProcess server(served, work / "server.log");
+    curlRun(work, shape, server.base()); // warm-up: page cache, server threads, both code paths
+    ourRun(engine, shape, server.base());
+    std::vector<double> ours;
+    std::vector<double> curl;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double o = 0;
+        double c = 0;
+        if (round % 2 == 0) {
+            o = ourRun(engine, shape, server.base());
+            c = curlRun(work, shape, server.base());
+        } else {
+            c = curlRun(work, shape, server.base());
+            o = ourRun(engine, shape, server.base());
+        }
+        ours.push_back(o);
+        curl.push_back(c);
+        ratios.push_back(o / c);
+    }
+    const auto o = benchsupport::spreadOf(ours);
+    const auto c = benchsupport::spreadOf(curl);
+    const auto r = benchsupport::spreadOf(ratios);
+    std::printf("%s, %d rounds:\n", shapeName(shape).c_str(), rounds);
+    std::printf("  ours (frame loop, 60 fps): median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
+    std::printf("  curl --parallel-max 10:    median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
+    std::printf("  ours / curl: %.2f (rounds min %.2f, max %.2f; goal <= 1.0)\n", r.median, r.min, r.max);
+    std::printf("  peak memory of this process so far: %ld KiB\n", peakKb(RUSAGE_SELF));
+    std::fflush(stdout);
+    fs::remove_all(served);
+    fs::remove_all(work / "curl");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const fs::path root = fs::temp_directory_path() / ("bench-downloader-" + std::to_string(::getpid()));
-    fs::create_directories(root);
-    std::mt19937 random(42);
-    std::vector<std::string> files(fileCount);
-    nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
-    for (int i = 0; i < fileCount; ++i) {
-        files[i].resize(fileSize);
-        for (auto& c : files[i])
-            c = static_cast<char>(random());
-        const auto crc =
-            respkg::crc32Of(std::span(reinterpret_cast<const std::uint8_t*>(files[i].data()), fileSize));
-        std::string name = "b";
-        name += std::to_string(i);
-        const std::string file = fileNameOf(i);
-        bundles.push_back({{"name", name},
-                           {"file", file},
-                           {"size", fileSize},
-                           {"crc", crc},
-                           {"contentCrc", 0},
-                           {"encrypted", false}});
-    }
-    const std::string manifest = nlohmann::ordered_json{{"format", 1},
-                                                        {"package", "Bench"},
-                                                        {"version", "1"},
-                                                        {"bundles", bundles},
-                                                        {"assets", nlohmann::ordered_json::array()}}
-                                     .dump();
-
-    httplib::Server server;
-    server.Get(R"(/f(\d+)\.bundle)", [&](const httplib::Request& request, httplib::Response& response) {
-        const int index = std::stoi(request.matches[1]);
-        if (index < 0 || index >= fileCount) {
-            response.status = 404;
-            return;
+    bool full = false;
+    int rounds = 0;
+    int only = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--full") {
+            full = true;
+        } else if (arg == "--shape" && i + 1 < argc) {
+            only = std::atoi(argv[++i]);
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3]\n");
+            return 2;
         }
-        response.set_content(files[static_cast<std::size_t>(index)], "application/octet-stream");
-    });
-    server.Get("/Bench_1.json", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(manifest, "application/json");
-    });
-    // The library listens with a backlog of 5, which drops connection attempts when ten open at once; a
-    // dropped SYN costs either client a one-second retry, so the listening socket gets a usual depth.
-    int listening = -1;
-    server.set_socket_options([&](socket_t socket) {
-        httplib::default_socket_options(socket);
-        listening = socket;
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    if (port < 0 || listening < 0 || ::listen(listening, 128) != 0) {
-        std::fprintf(stderr, "bench_downloader: cannot listen on 127.0.0.1\n");
-        fs::remove_all(root);
-        return 1;
     }
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const std::string base = "http://127.0.0.1:" + std::to_string(port);
-
+    if (rounds == 0) rounds = full ? 7 : 3;
+    const std::vector<Shape> shapes = {{200, 256 << 10}, {2000, 16 << 10}, {full ? 20 : 4, 64 << 20}};
+    char pattern[] = "/tmp/bench-downloader-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    const fs::path work = pattern;
     int status = 0;
     try {
-        curlRun(root, base); // warm-up: page cache, server threads, both code paths
-        const long beforeKb = peakKb();
-        ourRun(root, base);
-        std::vector<double> ours;
-        std::vector<double> curl;
-        std::vector<double> ratios;
-        std::vector<double> startUps;
-        for (int round = 0; round < rounds; ++round) {
-            startUps.push_back(curlStartUp());
-            double o = 0;
-            double c = 0;
-            if (round % 2 == 0) {
-                o = ourRun(root, base);
-                c = curlRun(root, base);
-            } else {
-                c = curlRun(root, base);
-                o = ourRun(root, base);
-            }
-            ours.push_back(o);
-            curl.push_back(c);
-            ratios.push_back(o / c);
-        }
-        const long afterKb = peakKb();
-        const Spread o = spreadOf(ours);
-        const Spread c = spreadOf(curl);
-        const Spread r = spreadOf(ratios);
-        const Spread u = spreadOf(startUps);
-        std::printf("downloader: %d files x %zu KiB, %d rounds after a warm-up\n", fileCount, fileSize / 1024,
-                    rounds);
-        std::printf("ours:                    median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
-        std::printf("curl --parallel-max 10:  median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
-        std::printf("  of which starting and ending curl alone: median %.3f s\n", u.median);
-        std::printf(
-            "peak memory: %ld KiB before our first run, %ld KiB after the last (the served files alone "
-            "are %zu KiB)\n",
-            beforeKb, afterKb, fileCount * fileSize / 1024);
-        std::printf("ratio of medians (ours / curl): %.2f (rounds min %.2f, max %.2f; goal <= 1.0)\n",
-                    o.median / c.median, r.min, r.max);
+        engine::EngineSettings settings;
+        settings.builtinRoot = work / "builtin";
+        settings.streamingAssetsRoot = work / "streaming";
+        settings.dataRoot = work / "data";
+        engine::Engine engine(settings);
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if (only == 0 || only == static_cast<int>(i) + 1) measure(engine, work, shapes[i], rounds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_downloader: %s\n", error.what());
         status = 1;
     }
-    server.stop();
-    thread.join();
-    fs::remove_all(root);
+    fs::remove_all(work);
     return status;
 }

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/Utf8.h"
+
 namespace engine {
 
 class Asset {
@@ -21,7 +23,11 @@ public:
 class TextResource : public Asset {
 public:
     std::vector<std::uint8_t> bytes;
-    std::string text() const { return std::string(bytes.begin(), bytes.end()); }
+    // The bytes as UTF-8 text, without a leading byte-order mark.
+    std::string text() const {
+        return std::string(withoutByteOrderMark(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
 };
 
 // Base of configuration records authored with the content; derived types register their fields

@@ -1,5 +1,5 @@
-// Where the frame loop takes real time from: the steady clock in the player, a manual clock in tests
-// (so waits of real seconds cost no wall time).
+// Where the frame loop takes real time from: the steady clock in the player, a manual clock in tests, which
+// the test advances between frames (so waits of real seconds cost no wall time). The loop only reads it.
 #pragma once
 
 #include <chrono>

@@ -19,17 +19,10 @@ void FrameLoop::step() {
     runServices();
     runComponents();
     runRoutines();
-    resumeWaitingContinuations();
+    runTasks();
     engine_.mainThreadQueue().drain();
     engine_.scenes().runDeferredDestruction();
     engine_.scenes().freeBuried();
-}
-
-void FrameLoop::run(int frames, double secondsPerFrame) {
-    for (int i = 0; i < frames; ++i) {
-        if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->advance(secondsPerFrame);
-        step();
-    }
 }
 
 double FrameLoop::realtimeSinceStartup() const {
@@ -84,9 +77,77 @@ RoutineHandle FrameLoop::startAwaitedRoutine(Component& owner, Routine routine,
     state->coroutine = routine.release();
     state->owner = &owner;
     state->coroutine.promise().state = state.get();
-    routines_.push_back(state);
+    waits_.push_back({state, nullptr});
     resume(*state);
     return RoutineHandle(state);
+}
+
+detail::WaitRecord FrameLoop::record(detail::Wait wait) const {
+    detail::WaitRecord record{std::move(wait), frame_, 0};
+    if (auto* s = std::get_if<ScaledSecondsWait>(&record.wait)) record.until = scaledTime_ + s->seconds;
+    if (auto* r = std::get_if<RealSecondsWait>(&record.wait))
+        record.until = realtimeSinceStartup() + r->seconds;
+    return record;
+}
+
+bool FrameLoop::isOver(const detail::WaitRecord& record) const {
+    if (frame_ <= record.frame) return false;
+    return std::visit(
+        [&](auto& wait) -> bool {
+            using W = std::decay_t<decltype(wait)>;
+            if constexpr (std::is_same_v<W, ScaledSecondsWait>)
+                return scaledTime_ >= record.until;
+            else if constexpr (std::is_same_v<W, RealSecondsWait>)
+                return realtimeSinceStartup() >= record.until;
+            else if constexpr (std::is_same_v<W, UntilWait>)
+                return wait.condition();
+            else if constexpr (std::is_same_v<W, detail::OperationWait>)
+                return !wait.operation; // a finished one resumes its waiter through the main-thread queue
+            else if constexpr (std::is_same_v<W, detail::RoutineWait>)
+                return !wait.routine || wait.routine->done;
+            else if constexpr (std::is_same_v<W, detail::WaitableWait>)
+                return !wait.waitable->keepWaiting();
+            else
+                return true;
+        },
+        record.wait);
+}
+
+void FrameLoop::beginWait(RoutineState& routine, detail::Wait wait) {
+    routine.wait = record(std::move(wait));
+    auto* onOperation = std::get_if<detail::OperationWait>(&routine.wait.wait);
+    if (!onOperation || !onOperation->operation) return;
+    const AsyncOperation* operation = onOperation->operation.get();
+    onOperation->operation->onCompleted(
+        [routine = routine.weak_from_this(), operation] { queueResumeAfter(routine, operation); });
+}
+
+void FrameLoop::beginWait(std::coroutine_handle<> task, detail::Wait wait, CancelToken token) {
+    auto entry = std::make_shared<detail::TaskWait>(record(std::move(wait)), task, std::move(token));
+    waits_.push_back({nullptr, entry});
+    auto* onOperation = std::get_if<detail::OperationWait>(&entry->record.wait);
+    if (onOperation && onOperation->operation)
+        onOperation->operation->onCompleted([entry] { detail::queueTaskResume(entry); });
+}
+
+void FrameLoop::queueResumeAfter(std::weak_ptr<RoutineState> routine, const AsyncOperation* operation) {
+    if (!Engine::exists()) return; // the engine that ran the routine has ended, and the routine with it
+    Engine::current().post([routine = std::move(routine), operation] {
+        Engine::current().frameLoop().resumeAfter(routine, operation);
+    });
+}
+
+void FrameLoop::resumeAfter(const std::weak_ptr<RoutineState>& routine, const AsyncOperation* operation) {
+    auto state = routine.lock();
+    if (!state || state->done || state->running || !state->coroutine) return;
+    auto* wait = std::get_if<detail::OperationWait>(&state->wait.wait);
+    if (!wait || wait->operation.get() != operation || !operation->isDone()) return;
+    if (frame_ <= state->wait.frame) return queueResumeAfter(routine, operation); // one step per frame
+    if (!state->owner) {
+        state->done = true;
+        return;
+    }
+    resume(*state);
 }
 
 void FrameLoop::resume(RoutineState& state) {
@@ -106,49 +167,28 @@ void FrameLoop::resume(RoutineState& state) {
 
 void FrameLoop::resumeWaitersOf(const RoutineState& finished) {
     // A routine waiting on this one goes on in the frame it ended, whatever their order in the list.
-    auto routines = routines_;
-    for (auto& other : routines) {
-        if (other->done || other->running || !other->coroutine || frame_ <= other->waitFrame) continue;
-        auto* wait = std::get_if<detail::RoutineWait>(&other->coroutine.promise().wait);
+    auto waits = waits_;
+    for (auto& waiter : waits) {
+        auto& other = waiter.routine;
+        if (!other || other->done || other->running || !other->coroutine || frame_ <= other->wait.frame)
+            continue;
+        auto* wait = std::get_if<detail::RoutineWait>(&other->wait.wait);
         if (wait && wait->routine.get() == &finished) resume(*other);
     }
 }
 
-bool FrameLoop::waitIsOver(RoutineState& state) {
-    auto& promise = state.coroutine.promise();
-    if (frame_ <= state.waitFrame) return false;
-    return std::visit(
-        [&](auto& wait) -> bool {
-            using W = std::decay_t<decltype(wait)>;
-            if constexpr (std::is_same_v<W, ScaledSecondsWait>)
-                return scaledTime_ >= state.waitUntil;
-            else if constexpr (std::is_same_v<W, RealSecondsWait>)
-                return realtimeSinceStartup() >= state.waitUntil;
-            else if constexpr (std::is_same_v<W, UntilWait>)
-                return wait.condition();
-            else if constexpr (std::is_same_v<W, detail::OperationWait>)
-                return !wait.operation || wait.operation->isDone();
-            else if constexpr (std::is_same_v<W, detail::RoutineWait>)
-                return !wait.routine || wait.routine->done;
-            else if constexpr (std::is_same_v<W, detail::WaitableWait>)
-                return !wait.waitable->keepWaiting();
-            else
-                return true;
-        },
-        promise.wait);
-}
-
 void FrameLoop::runRoutines() {
-    auto routines = routines_;
-    for (auto& state : routines) {
-        if (state->done) continue;
+    auto waits = waits_;
+    for (auto& waiter : waits) {
+        auto& state = waiter.routine;
+        if (!state || state->done) continue;
         if (!state->owner) {
             state->done = true;
             continue;
         }
         bool over = false;
         try {
-            over = waitIsOver(*state);
+            over = isOver(state->wait);
         } catch (...) {
             state->error = std::current_exception();
             RoutineHandle(state).stop();
@@ -157,57 +197,62 @@ void FrameLoop::runRoutines() {
         }
         if (over) resume(*state);
     }
-    std::erase_if(routines_, [](const auto& s) { return s->done; });
+    std::erase_if(waits_, [](const Waiter& w) { return w.routine && w.routine->done; });
 }
 
-void FrameLoop::resumeNextFrame(std::coroutine_handle<> coroutine) {
-    nextFrame_.push_back(coroutine);
-}
-
-void FrameLoop::resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime) {
-    double now = realTime ? realtimeSinceStartup() : scaledTime_;
-    timed_.push_back({coroutine, frame_, now + seconds, realTime});
-}
-
-void FrameLoop::resumeWaitingContinuations() {
-    auto due = std::move(nextFrame_);
-    nextFrame_.clear();
-    std::vector<TimedContinuation> later;
-    for (const auto& t : timed_) {
-        bool over = frame_ > t.frame && (t.realTime ? realtimeSinceStartup() : scaledTime_) >= t.until;
-        if (over)
-            due.push_back(t.coroutine);
-        else
-            later.push_back(t);
+void FrameLoop::runTasks() {
+    auto waits = waits_;
+    for (auto& waiter : waits) {
+        auto& task = waiter.task;
+        if (!task || !task->coroutine) continue;
+        bool onOperation = std::holds_alternative<detail::OperationWait>(task->record.wait);
+        if (task->token.cancelled() || (!onOperation && isOver(task->record))) detail::resumeTask(*task);
     }
-    timed_ = std::move(later);
-    for (auto h : due)
-        h.resume();
-}
-
-void FrameLoop::releaseContinuations() {
-    while (!nextFrame_.empty() || !timed_.empty()) {
-        auto waiting = std::move(nextFrame_);
-        nextFrame_.clear();
-        for (const auto& t : timed_)
-            waiting.push_back(t.coroutine);
-        timed_.clear();
-        for (auto h : waiting)
-            h.destroy();
-    }
+    std::erase_if(waits_, [](const Waiter& w) { return w.task && !w.task->coroutine; });
 }
 
 void FrameLoop::stopAllRoutines() {
-    auto routines = std::move(routines_);
-    routines_.clear();
-    for (auto& state : routines)
-        RoutineHandle(state).stop();
-    releaseContinuations();
+    while (!waits_.empty()) {
+        auto waits = std::exchange(waits_, {});
+        for (auto& waiter : waits) {
+            if (waiter.routine) {
+                RoutineHandle(waiter.routine).stop();
+                continue;
+            }
+            auto* onOperation = std::get_if<detail::OperationWait>(&waiter.task->record.wait);
+            if (!onOperation || !onOperation->operation || onOperation->operation->isDone())
+                if (auto coroutine = std::exchange(waiter.task->coroutine, {})) coroutine.destroy();
+        }
+    }
 }
 
 void FrameLoop::stopRoutinesOf(const Component& owner) {
-    for (auto& state : routines_)
-        if (state->owner.get() == &owner || (!state->owner && !state->done)) RoutineHandle(state).stop();
+    auto waits = waits_;
+    for (auto& waiter : waits) {
+        auto& state = waiter.routine;
+        if (state && (state->owner.get() == &owner || (!state->owner && !state->done)))
+            RoutineHandle(state).stop();
+    }
 }
+
+namespace detail {
+
+void resumeTask(TaskWait& wait) {
+    auto coroutine = std::exchange(wait.coroutine, {});
+    if (!coroutine) return;
+    if (wait.token.cancelled())
+        coroutine.destroy();
+    else
+        coroutine.resume();
+}
+
+void queueTaskResume(const std::shared_ptr<TaskWait>& wait) {
+    if (Engine::exists())
+        Engine::current().post([wait] { resumeTask(*wait); });
+    else
+        resumeTask(*wait);
+}
+
+} // namespace detail
 
 } // namespace engine

@@ -1,6 +1,8 @@
-// The frame loop: one step() is one frame. Order inside a frame: queued main-thread actions, frame
-// services (the package system's network pump), start hooks, update hooks, routines, continuations that
-// waited for the next frame or a time, queued actions again, then deferred destruction. Main thread only.
+// The frame loop: one step() is one frame. Order inside a frame: queued main-thread actions (among them the
+// resumes of routines and tasks whose operation finished since the last drain, in the order the operations
+// finished), frame services (the package system's network pump), start hooks, update hooks, routines whose
+// wait is over (in the order they were started), tasks whose wait for a frame or a time is over (in the
+// order they began waiting), queued actions again, then deferred destruction. Main thread only.
 #pragma once
 
 #include <coroutine>
@@ -10,6 +12,7 @@
 
 #include "platform/engine/Clock.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Wait.h"
 
 namespace engine {
 
@@ -21,8 +24,6 @@ public:
 
     // Runs one frame.
     void step();
-    // Runs `frames` frames, advancing a manual clock by `secondsPerFrame` before each (tests).
-    void run(int frames, double secondsPerFrame = 1.0 / 60);
 
     long long frameCount() const { return frame_; }
     // Scaled time since start-up, advanced by every frame's delta times the time scale.
@@ -41,31 +42,34 @@ public:
     RoutineHandle startRoutine(Component& owner, Routine routine);
     // Starts a routine into a prepared state (a routine that another one waits on).
     RoutineHandle startAwaitedRoutine(Component& owner, Routine routine, std::shared_ptr<RoutineState> state);
-    // Resumes `coroutine` in the next frame (tasks waiting for a frame).
-    void resumeNextFrame(std::coroutine_handle<> coroutine);
-    // Resumes `coroutine` in the first later frame in which `seconds` of real (or scaled) time have passed.
-    void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime);
-    // Drops every routine, and destroys the coroutines still waiting for a frame or a time (shut-down).
+    // Makes `wait` the current wait of a routine, begun in this frame.
+    void beginWait(RoutineState& routine, detail::Wait wait);
+    // Suspends a task on `wait` (a frame, a time or an operation), begun in this frame; once `token` is
+    // cancelled the task is released instead of resumed.
+    void beginWait(std::coroutine_handle<> task, detail::Wait wait, CancelToken token);
+    // Drops every routine and releases the tasks still waiting for a frame, a time or their turn on the
+    // main thread (shut-down); a task waiting on an unfinished operation stays with that operation.
     void stopAllRoutines();
     void stopRoutinesOf(const Component& owner);
 
 private:
+    // One entry of the list of waits: a routine (in its place for as long as it runs) or a task's wait.
+    struct Waiter {
+        std::shared_ptr<RoutineState> routine;
+        std::shared_ptr<detail::TaskWait> task;
+    };
+
     void updateTime();
     void runServices();
     void runComponents();
     void runRoutines();
-    void resumeWaitingContinuations();
+    void runTasks();
+    detail::WaitRecord record(detail::Wait wait) const;
+    bool isOver(const detail::WaitRecord& record) const;
     void resume(RoutineState& state);
     void resumeWaitersOf(const RoutineState& finished);
-    bool waitIsOver(RoutineState& state);
-    void releaseContinuations();
-
-    struct TimedContinuation {
-        std::coroutine_handle<> coroutine;
-        long long frame; // the frame in which the wait began
-        double until;
-        bool realTime;
-    };
+    static void queueResumeAfter(std::weak_ptr<RoutineState> routine, const AsyncOperation* operation);
+    void resumeAfter(const std::weak_ptr<RoutineState>& routine, const AsyncOperation* operation);
 
     Engine& engine_;
     std::shared_ptr<Clock> clock_;
@@ -77,9 +81,7 @@ private:
     long long frame_ = 0;
     int nextServiceId_ = 1;
     std::vector<std::pair<int, std::function<void()>>> services_;
-    std::vector<std::shared_ptr<RoutineState>> routines_;
-    std::vector<std::coroutine_handle<>> nextFrame_;
-    std::vector<TimedContinuation> timed_;
+    std::vector<Waiter> waits_;
 };
 
 } // namespace engine

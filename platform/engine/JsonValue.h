@@ -69,7 +69,7 @@ struct JsonTextForm {
 class JsonValue {
 public:
     using Variant =
-        std::variant<std::monostate, std::string, bool, char16_t, std::int64_t, std::uint64_t, float, double,
+        std::variant<std::monostate, std::string, bool, char32_t, std::int64_t, std::uint64_t, float, double,
                      std::shared_ptr<const JsonList>, std::shared_ptr<const JsonMap>,
                      std::shared_ptr<const JsonTextMap>, JsonTextForm>;
 
@@ -86,11 +86,17 @@ public:
         if (text) value_ = *text;
     }
     JsonValue(bool value) : value_(value) {}
-    // A single character: a UTF-16 code unit; a char is taken as one byte of Latin-1.
-    JsonValue(char16_t character) : value_(character) {}
-    JsonValue(char character) : value_(static_cast<char16_t>(static_cast<unsigned char>(character))) {}
+    // A single character, written as a one-character text: char32_t and wchar_t hold a code point (one
+    // beyond the BMP becomes a surrogate pair), char16_t a UTF-16 code unit; a plain char and a char8_t
+    // are taken as one byte of Latin-1 (0xe9 is é). signed char and unsigned char are 8-bit integers.
+    JsonValue(char32_t character) : value_(character) {}
+    JsonValue(char16_t character) : value_(char32_t{character}) {}
+    JsonValue(wchar_t character) : value_(static_cast<char32_t>(character)) {}
+    JsonValue(char character) : value_(char32_t{static_cast<unsigned char>(character)}) {}
+    JsonValue(char8_t character) : value_(char32_t{character}) {}
     template <std::integral I>
-    requires(!std::same_as<I, bool> && !std::same_as<I, char> && !std::same_as<I, char16_t>)
+    requires(!std::same_as<I, bool> && !std::same_as<I, char> && !std::same_as<I, char8_t> &&
+             !std::same_as<I, char16_t> && !std::same_as<I, char32_t> && !std::same_as<I, wchar_t>)
         JsonValue(I value) {
         if constexpr (std::is_signed_v<I>)
             value_ = static_cast<std::int64_t>(value);

@@ -1,6 +1,7 @@
 // The compact JSON writer: no white space anywhere, texts escaped per UTF-16 code unit (everything outside
 // printable ASCII as \u and four lower-case hex digits), floats in 7-or-9 and doubles in 15-or-17
-// significant digits with E notation, NaN and the infinities unquoted. Any thread; no shared state.
+// significant digits with E notation (negative zero is -0), NaN and the infinities unquoted. Any thread; no
+// shared state.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 #include <locale.h>
 #include <system_error>
 
+#include "platform/engine/WhiteSpace.h"
+
 namespace engine {
 namespace {
 
@@ -14,19 +16,8 @@ NumberFormat& currentFormat() {
     return format;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 bool consume(std::string_view& text, std::string_view token) {
@@ -73,7 +64,7 @@ std::optional<double> Locale::parseDouble(std::string_view text) {
 }
 
 std::optional<double> Locale::parseDouble(std::string_view text, const NumberFormat& format) {
-    text = trim(text);
+    text = trimWhiteSpace(text);
     std::string normal;
     if (consume(text, "-"))
         normal += '-';

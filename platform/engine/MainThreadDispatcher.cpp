@@ -1,52 +1,60 @@
 #include "platform/engine/MainThreadDispatcher.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/Error.h"
+#include "platform/engine/LockedQueue.h"
 #include "platform/engine/Log.h"
 
 namespace engine {
 namespace {
 
-// The dispatcher's queue lock; it also guards which dispatcher is the live one.
-std::mutex queueLock;
-MainThreadDispatcher* live = nullptr;
+// The dispatchers' one queue, filled from any thread and open while a dispatcher exists, and the
+// dispatchers that exist, oldest first (main thread only); the oldest runs the queue.
+struct Dispatchers {
+    LockedQueue<std::function<void()>> actions{false};
+    std::vector<const MainThreadDispatcher*> existing;
+};
+
+Dispatchers& dispatchers() {
+    static Dispatchers all;
+    return all;
+}
 
 } // namespace
 
 void MainThreadDispatcher::enqueue(std::function<void()> action) {
-    std::lock_guard lock(queueLock);
-    if (!live)
+    if (!dispatchers().actions.push(std::move(action)))
         throw Error("No MainThreadDispatcher exists in the scene. Add one to an object of the first scene.");
-    live->queue_.push_back(std::move(action));
 }
 
 bool MainThreadDispatcher::exists() {
-    std::lock_guard lock(queueLock);
-    return live != nullptr;
+    return dispatchers().actions.isOpen();
 }
 
 void MainThreadDispatcher::onCreate() {
-    std::lock_guard lock(queueLock);
-    if (!live) live = this;
+    auto& all = dispatchers();
+    all.existing.push_back(this);
+    all.actions.open();
 }
 
 void MainThreadDispatcher::onUpdate() {
-    std::deque<std::function<void()>> actions;
-    {
-        std::lock_guard lock(queueLock);
-        actions.swap(queue_);
-    }
-    for (auto& action : actions) {
+    auto& all = dispatchers();
+    if (all.existing.empty() || all.existing.front() != this) return;
+    all.actions.drain([](const std::function<void()>& action) {
         try {
             action();
         } catch (...) {
             log::exception(std::current_exception());
         }
-    }
+    });
 }
 
 void MainThreadDispatcher::onDestroy() {
-    std::lock_guard lock(queueLock);
-    if (live == this) live = nullptr;
+    auto& all = dispatchers();
+    std::erase(all.existing, this);
+    if (all.existing.empty()) all.actions.close(); // nobody is left to run them
 }
 
 } // namespace engine

@@ -27,14 +27,9 @@ void detail::WaitAwaiter::await_resume() const {
 }
 
 detail::WaitAwaiter Routine::promise_type::waitFor(detail::Wait next) {
-    auto& loop = Engine::current().frameLoop();
-    wait = std::move(next);
-    state->waitFrame = loop.frameCount();
-    if (auto* s = std::get_if<ScaledSecondsWait>(&wait)) state->waitUntil = loop.time() + s->seconds;
-    if (auto* r = std::get_if<RealSecondsWait>(&wait))
-        state->waitUntil = loop.realtimeSinceStartup() + r->seconds;
+    Engine::current().frameLoop().beginWait(*state, std::move(next));
     detail::WaitAwaiter awaiter;
-    if (auto* child = std::get_if<detail::RoutineWait>(&wait)) awaiter.child = child->routine;
+    if (auto* child = std::get_if<detail::RoutineWait>(&state->wait.wait)) awaiter.child = child->routine;
     return awaiter;
 }
 

@@ -1,6 +1,8 @@
 // Frame-stepped routines: C++20 coroutines run by the frame loop, one step per frame at most.
 // A routine is started on a component (startRoutine) and ends with it. Its first step runs inside the
-// start call, up to its first wait; every wait then resumes it in a later frame's routine phase.
+// start call, up to its first wait; every wait then resumes it in a later frame's routine phase, except a
+// wait on an operation, which resumes at the frame loop's first drain of main-thread actions after the
+// operation finished (as a task's does), though never in the frame in which the wait began.
 // A routine that fails ends there: its error rethrows into a routine that waits on it, or is logged as an
 // exception entry when nothing waits. Main thread only.
 #pragma once
@@ -15,50 +17,12 @@
 
 #include "platform/engine/AsyncOperation.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Wait.h"
 
 namespace engine {
 
 class Component;
 class Routine;
-struct RoutineState;
-
-// An object a routine can wait on: asked once per frame whether the routine keeps waiting.
-class Waitable {
-public:
-    virtual ~Waitable() = default;
-    virtual bool keepWaiting() = 0;
-    // A reset request; waits built on this interface do nothing with it.
-    virtual void reset() {}
-};
-
-struct NextFrameWait {};
-struct ScaledSecondsWait {
-    double seconds;
-};
-struct RealSecondsWait {
-    double seconds;
-};
-
-// Wait for the next frame (also usable inside tasks).
-inline NextFrameWait nextFrame() {
-    return {};
-}
-// Wait for `seconds` of scaled time.
-inline ScaledSecondsWait seconds(double seconds) {
-    return {seconds};
-}
-// Wait for `seconds` of real time (unaffected by the time scale).
-inline RealSecondsWait realSeconds(double seconds) {
-    return {seconds};
-}
-
-// Waits until `condition` answers true (asked once per frame).
-struct UntilWait {
-    std::function<bool()> condition;
-};
-inline UntilWait until(std::function<bool()> condition) {
-    return {std::move(condition)};
-}
 
 // A started routine, shared by its starter and the frame loop.
 class RoutineHandle {
@@ -75,19 +39,6 @@ private:
 };
 
 namespace detail {
-struct OperationWait {
-    std::shared_ptr<AsyncOperation> operation;
-};
-struct RoutineWait {
-    std::shared_ptr<RoutineState> routine;
-};
-struct WaitableWait {
-    Waitable* waitable;
-    std::shared_ptr<Waitable> keepAlive;
-};
-using Wait = std::variant<std::monostate, NextFrameWait, ScaledSecondsWait, RealSecondsWait, UntilWait,
-                          OperationWait, RoutineWait, WaitableWait>;
-
 struct WaitAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<>) const noexcept {}
@@ -138,7 +89,6 @@ public:
 
         detail::WaitAwaiter waitFor(detail::Wait wait);
 
-        detail::Wait wait;
         std::exception_ptr error;
         RoutineState* state = nullptr;
     };
@@ -157,13 +107,12 @@ private:
     std::coroutine_handle<promise_type> handle_;
 };
 
-// The frame loop's record of a started routine.
-struct RoutineState {
+// The frame loop's record of a started routine; it keeps its place in the loop's list of waits.
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
     ~RoutineState();
     std::coroutine_handle<Routine::promise_type> coroutine;
     Handle<Component> owner;
-    long long waitFrame = 0; // the frame in which the current wait began
-    double waitUntil = 0;    // end time of a seconds wait
+    detail::WaitRecord wait; // the current wait
     bool done = false;
     bool running = false;
     bool awaited = false; // a parent routine waits on it and takes its error

@@ -20,6 +20,7 @@ public:
     // The scene new top-level objects go to: the last loaded one (one named "Untitled" is made when none is).
     Scene& activeScene();
     Scene& keptScene() { return *kept_; }
+    const Scene& keptScene() const { return *kept_; }
     std::vector<Scene*> loaded() const;
 
     // Single mode: destroys the objects of every loaded scene at once (kept objects survive), then builds

@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Utf8.h"
 
 namespace engine {
 
 class ReadFileOperation : public AsyncOperation {
 public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    std::string text() const { return std::string(bytes_.begin(), bytes_.end()); }
+    // The bytes as UTF-8 text, without a leading byte-order mark.
+    std::string text() const {
+        return std::string(withoutByteOrderMark(
+            std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size())));
+    }
 
 private:
     friend class StreamingAssets;

@@ -35,18 +35,15 @@ void resumeOnMainThread(std::coroutine_handle<> coroutine) {
     Engine::current().post([pending] { pending->resume(); });
 }
 
-void resumeInNextFrame(std::coroutine_handle<> coroutine) {
+void suspendTask(std::coroutine_handle<> task, Wait wait, CancelToken token) {
     if (Engine::exists())
-        Engine::current().frameLoop().resumeNextFrame(coroutine);
+        return Engine::current().frameLoop().beginWait(task, std::move(wait), std::move(token));
+    auto entry = std::make_shared<TaskWait>(WaitRecord{std::move(wait)}, task, std::move(token));
+    auto* onOperation = std::get_if<OperationWait>(&entry->record.wait);
+    if (onOperation && onOperation->operation)
+        onOperation->operation->onCompleted([entry] { queueTaskResume(entry); });
     else
-        coroutine.resume();
-}
-
-void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime) {
-    if (Engine::exists())
-        Engine::current().frameLoop().resumeAfter(coroutine, seconds, realTime);
-    else
-        coroutine.resume();
+        resumeTask(*entry);
 }
 
 void logUnobserved(const std::exception_ptr& error) {

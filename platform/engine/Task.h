@@ -2,9 +2,12 @@
 // continuations resume on the main thread from the frame loop. A failed task rethrows into its awaiter;
 // a failed task that nobody awaited logs its failure as an exception entry when it is dropped.
 // Inside a task: co_await another Task, a std::shared_ptr of an AsyncOperation, engine::nextFrame(),
-// engine::seconds() or engine::realSeconds(). A task still waiting for a frame, a time or its turn on the
-// main thread when the engine ends is never resumed: its frame is released, with those of the tasks
-// awaiting it. A task waiting on an operation that never finishes stays suspended.
+// engine::seconds() or engine::realSeconds(), or one of these guarded by a cancel token (guarded()).
+// An awaited task or operation resumes its awaiter at the frame loop's next drain of main-thread actions
+// (as a routine's wait on an operation does); a frame or a time resumes it after that frame's routines.
+// A task still waiting for a frame, a time or its turn on the main thread when the engine ends is never
+// resumed: its frame is released, with those of the tasks awaiting it. A task waiting on an operation that
+// never finishes stays suspended.
 #pragma once
 
 #include <concepts>
@@ -24,10 +27,29 @@ namespace detail {
 
 // Resumes `coroutine` on the main thread at the frame loop's next drain (at once when no engine runs).
 void resumeOnMainThread(std::coroutine_handle<> coroutine);
-void resumeInNextFrame(std::coroutine_handle<> coroutine);
-// Resumes `coroutine` once `seconds` of real (or scaled) time have passed (at once when no engine runs).
-void resumeAfter(std::coroutine_handle<> coroutine, double seconds, bool realTime);
+// Suspends a task on `wait` in the frame loop (without an engine it goes on at once, or when the operation
+// it waits on finishes).
+void suspendTask(std::coroutine_handle<> task, Wait wait, CancelToken token);
 void logUnobserved(const std::exception_ptr& error);
+
+// Awaits a frame or a time inside a task.
+struct FrameWaitAwaiter {
+    Wait wait;
+    CancelToken token;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) { suspendTask(h, std::move(wait), std::move(token)); }
+    void await_resume() const noexcept {}
+};
+
+// Awaits an operation inside a task, yielding it; one already done does not suspend (unless cancelled).
+template <class Op>
+struct OperationAwaiter {
+    std::shared_ptr<Op> operation;
+    CancelToken token;
+    bool await_ready() const { return !token.cancelled() && (!operation || operation->isDone()); }
+    void await_suspend(std::coroutine_handle<> h) const { suspendTask(h, OperationWait{operation}, token); }
+    std::shared_ptr<Op> await_resume() const { return operation; }
+};
 
 template <class T>
 struct TaskState {
@@ -122,46 +144,54 @@ private:
 template <class Op>
 requires std::derived_from<Op, AsyncOperation>
 auto operator co_await(std::shared_ptr<Op> operation) {
-    struct Awaiter {
-        std::shared_ptr<Op> operation;
-        bool await_ready() const { return !operation || operation->isDone(); }
-        void await_suspend(std::coroutine_handle<> h) const {
-            operation->onCompleted([h] { detail::resumeOnMainThread(h); });
-        }
-        std::shared_ptr<Op> await_resume() const { return operation; }
-    };
-    return Awaiter{std::move(operation)};
+    return detail::OperationAwaiter<Op>{std::move(operation), {}};
 }
 
-// co_await engine::nextFrame() inside a task.
-inline auto operator co_await(NextFrameWait) {
-    struct Awaiter {
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) const { detail::resumeInNextFrame(h); }
-        void await_resume() const noexcept {}
-    };
-    return Awaiter{};
+// co_await engine::nextFrame() inside a task: resumes in the next frame, after its routines. This is the
+// step for a wait defined as a poll once per frame rather than a wake-up on completion: the asset service
+// polls a load handle's isDone() each frame, so a load that finishes mid-frame is seen by the next frame's
+// poll, and one already done is seen at once without any frame passing.
+inline auto operator co_await(NextFrameWait wait) {
+    return detail::FrameWaitAwaiter{wait, {}};
 }
 
 // co_await engine::seconds(s) or engine::realSeconds(s) inside a task: resumes in the first frame in
 // which that much scaled (or real) time has passed, after the routines of that frame.
 inline auto operator co_await(ScaledSecondsWait wait) {
-    struct Awaiter {
-        double seconds;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) const { detail::resumeAfter(h, seconds, false); }
-        void await_resume() const noexcept {}
-    };
-    return Awaiter{wait.seconds};
+    return detail::FrameWaitAwaiter{wait, {}};
 }
 inline auto operator co_await(RealSecondsWait wait) {
-    struct Awaiter {
-        double seconds;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) const { detail::resumeAfter(h, seconds, true); }
-        void await_resume() const noexcept {}
-    };
-    return Awaiter{wait.seconds};
+    return detail::FrameWaitAwaiter{wait, {}};
+}
+
+// Cancelling: an owner whose tasks must not go on after it is gone (a flow node, dropped with its machine
+// while one of its steps may still wait) holds an engine::CancelSource member and awaits through guarded():
+//     co_await engine::guarded(cancel_.token(), engine::realSeconds(0.5));
+//     auto operation = co_await engine::guarded(cancel_.token(), package->clearUnusedCacheFilesAsync());
+// Once the source is cancelled or gone, such a wait never ends: the frame loop releases the task at its
+// next frame instead (no code after the wait runs; tasks awaiting it are released too, and nothing is
+// logged). Waits without a token are not affected; a task running when the source is cancelled goes on up
+// to its next guarded wait. Guarded waits are for tasks; a routine already ends with its component.
+template <class W>
+struct GuardedWait {
+    CancelToken token;
+    W wait;
+};
+template <class W>
+GuardedWait<std::decay_t<W>> guarded(CancelToken token, W&& wait) {
+    return {std::move(token), std::forward<W>(wait)};
+}
+
+template <class W>
+requires(std::same_as<W, NextFrameWait> || std::same_as<W, ScaledSecondsWait> ||
+         std::same_as<W, RealSecondsWait>) auto
+operator co_await(GuardedWait<W> guarded) {
+    return detail::FrameWaitAwaiter{guarded.wait, std::move(guarded.token)};
+}
+template <class Op>
+requires std::derived_from<Op, AsyncOperation>
+auto operator co_await(GuardedWait<std::shared_ptr<Op>> guarded) {
+    return detail::OperationAwaiter<Op>{std::move(guarded.wait), std::move(guarded.token)};
 }
 
 } // namespace engine

@@ -43,8 +43,13 @@ public:
     // Registers T under `name` (replacing an earlier registration of that name).
     template <class T>
     Builder<T> add(std::string name) {
+        return add<T>(std::move(name), [] { return std::make_unique<T>(); });
+    }
+    // The same, with instances made by `make` instead of T's default constructor.
+    template <class T>
+    Builder<T> add(std::string name, std::function<std::unique_ptr<T>()> make) {
         Type& type = types_[name];
-        type = Type{name, [] { return std::unique_ptr<Base>(std::make_unique<T>()); }, {}};
+        type = Type{name, [make = std::move(make)] { return std::unique_ptr<Base>(make()); }, {}};
         byType_[std::type_index(typeid(T))] = name;
         return Builder<T>(type);
     }

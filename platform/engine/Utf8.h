@@ -1,4 +1,5 @@
-// UTF-8 decoding shared by the JSON writer and the Java string conversion.
+// UTF-8 decoding shared by the JSON writer and the Java string conversion, and the byte-order mark that text
+// read from files drops.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,11 @@ inline char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     if (overlong || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return malformed();
     i += length;
     return point;
+}
+
+// The text without a leading UTF-8 byte-order mark (EF BB BF).
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with("\xef\xbb\xbf") ? text.substr(3) : text;
 }
 
 } // namespace engine

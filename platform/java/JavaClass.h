@@ -1,6 +1,8 @@
-// A handle to a Java class by fully qualified name, for static calls and static fields. Open one for a call
-// and let it go after; it is not shared between threads. Every failure on the Java side (a missing class,
-// method or field, or an exception thrown by the method) throws JavaError and leaves none pending.
+// A handle to a Java class by fully qualified name, for static calls and static fields. Opening one is
+// cheap: the class, and each static method once it has been chosen, are kept for the process (see
+// ClassCache), so handles may be opened per call and used on any thread, also from several at once.
+// Every failure on the Java side (a missing class, method or field, a name with a NUL in it, or an
+// exception thrown by the method) throws JavaError and leaves none pending.
 #pragma once
 
 #include <optional>
@@ -13,15 +15,18 @@
 
 namespace java {
 
+class CachedClass;
+
 class JavaClass {
 public:
     // e.g. "com.example.Bridge" or "com.example.Outer$Inner".
     explicit JavaClass(std::string_view qualifiedName);
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
 
     // The static method is chosen by name, by the Java types of the arguments (a none text fits any
-    // reference parameter, an object fits the parameter types its class is assignable to) and by the result.
+    // reference parameter, an object fits the parameter types its class is assignable to) and by the result;
+    // the most specific fit wins.
     void callStatic(std::string_view method, const std::vector<JavaValue>& args) const;
     // None when Java answers null.
     std::optional<std::string> callStaticString(std::string_view method,
@@ -34,8 +39,7 @@ public:
                          std::string_view typeName = "java.lang.Object") const;
 
 private:
-    std::string name_;
-    JavaObject class_;
+    CachedClass* class_; // kept for the process
 };
 
 } // namespace java

@@ -25,6 +25,7 @@ JavaError::JavaError(std::string javaClass, std::string javaMessage)
       javaClass_(std::move(javaClass)), javaMessage_(std::move(javaMessage)) {}
 
 void JavaError::throwIfPending(JNIEnv* env) {
+    if (!env->ExceptionCheck()) return;
     jthrowable thrown = env->ExceptionOccurred();
     if (!thrown) return;
     env->ExceptionClear();
@@ -38,6 +39,11 @@ void JavaError::throwIfPending(JNIEnv* env) {
                           static_cast<jobject>(thrownType), static_cast<jobject>(thrown)})
         if (local) env->DeleteLocalRef(local);
     throw JavaError(name.empty() ? "java.lang.Throwable" : std::move(name), std::move(message));
+}
+
+void JavaError::throwAllocationFailed(JNIEnv* env) {
+    throwIfPending(env);
+    throw JavaError("java.lang.OutOfMemoryError", "JNI could not allocate");
 }
 
 } // namespace java

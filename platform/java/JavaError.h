@@ -21,6 +21,8 @@ public:
 
     // When a Java exception is pending on env: clears it and throws it as a JavaError.
     static void throwIfPending(JNIEnv* env);
+    // For a JNI allocation that answered null: throws the pending exception, or an OutOfMemoryError.
+    [[noreturn]] static void throwAllocationFailed(JNIEnv* env);
 
 private:
     std::string javaClass_;

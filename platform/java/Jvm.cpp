@@ -19,6 +19,11 @@ Runtime& runtime() {
     return instance;
 }
 
+// The environment of a thread whose attachment this layer controls: the thread that created the JVM (never
+// detached) and the threads it attached (detached at their end); null on others, which ask the JVM each time.
+thread_local JNIEnv* steadyEnv = nullptr;
+thread_local bool attachmentIsOurs = false;
+
 JavaVM* createVm() {
     const JvmSettings& settings = runtime().settings;
     std::string classPath = "-Djava.class.path=";
@@ -40,6 +45,7 @@ JavaVM* createVm() {
     if (status != JNI_OK)
         throw engine::Error("Cannot create the JVM (JNI status " + std::to_string(status) + ")");
     runtime().vm = vm;
+    attachmentIsOurs = true;
     return vm;
 }
 
@@ -52,6 +58,8 @@ JavaVM* vm() {
 struct AttachedThread {
     JavaVM* vm = nullptr;
     ~AttachedThread() {
+        steadyEnv = nullptr;
+        attachmentIsOurs = false;
         if (vm) vm->DetachCurrentThread();
     }
 };
@@ -74,6 +82,7 @@ JNIEnv* attachedEnv(JavaVM* machine) {
         throw engine::Error("Cannot attach the thread to the JVM");
     thread_local AttachedThread attached;
     attached.vm = machine;
+    attachmentIsOurs = true;
     return env;
 }
 
@@ -85,12 +94,15 @@ void Jvm::configure(JvmSettings settings) {
 }
 
 JNIEnv* Jvm::env() {
+    if (steadyEnv) return steadyEnv;
     JNIEnv* env = attachedEnv(vm());
     registerNatives(env);
+    if (attachmentIsOurs) steadyEnv = env;
     return env;
 }
 
 JNIEnv* Jvm::envIfRunning() noexcept {
+    if (steadyEnv) return steadyEnv;
     JavaVM* machine = runtime().vm;
     if (!machine) return nullptr;
     try {

@@ -1,5 +1,6 @@
 // The process's one embedded JVM, created on first use from the settings given before that. Any thread may
-// call in: a thread that the JVM did not start is attached on its first call and detached when it ends.
+// call in: a thread that the JVM did not start is attached on its first call and detached when it ends
+// (by this layer only: nothing else may detach it).
 // The JVM runs with -Xrs (it leaves the process's signal handling alone) and is never destroyed.
 #pragma once
 

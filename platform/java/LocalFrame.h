@@ -1,5 +1,5 @@
-// A JNI local reference frame for the scope of one call: every local reference made inside it is freed at
-// its end, so calls from long-lived attached threads do not pile up references. One thread only.
+// JNI local references freed at the end of a scope, so calls from long-lived attached threads do not pile
+// them up: LocalFrame frees every one made inside it, LocalRef the one it holds. One thread only.
 #pragma once
 
 #include <jni.h>
@@ -22,6 +22,23 @@ public:
 
 private:
     JNIEnv* env_;
+};
+
+template <class T>
+class LocalRef {
+public:
+    LocalRef(JNIEnv* env, T reference) : env_(env), reference_(reference) {}
+    ~LocalRef() {
+        if (reference_) env_->DeleteLocalRef(reference_);
+    }
+    LocalRef(const LocalRef&) = delete;
+    LocalRef& operator=(const LocalRef&) = delete;
+
+    T get() const { return reference_; }
+
+private:
+    JNIEnv* env_;
+    T reference_;
 };
 
 } // namespace java

@@ -1,15 +1,16 @@
-// Messages that Java sends to scene objects (GamePlayer.sendMessage), queued from any thread and drained on
-// the main thread in arrival order. A message whose text is none carries no argument: Java sent a null text
-// (or used the two-argument sendMessage), as the three web-ad events without a payload do.
+// Messages that Java sends to scene objects (GamePlayer.sendMessage): any thread pushes (the player class's
+// native method), the main thread drains them in arrival order (MessageDelivery, once per frame). A message
+// whose text is none carries no argument: Java sent a null text (or used the two-argument sendMessage), as
+// the three web-ad events without a payload do.
 // This queue stands in for the phone engine's own delivery of Java messages, which lies outside the
-// system; its messagesLock_ belongs to that stand-in, not to the system's own locks.
+// system; its lock belongs to that stand-in, not to the system's own locks.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/engine/LockedQueue.h"
 
 namespace java {
 
@@ -32,8 +33,7 @@ public:
     void drain(const std::function<void(const PlayerMessage&)>& deliver);
 
 private:
-    std::mutex messagesLock_;
-    std::deque<PlayerMessage> messages_;
+    engine::LockedQueue<PlayerMessage> messages_;
 };
 
 } // namespace java

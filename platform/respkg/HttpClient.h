@@ -1,8 +1,10 @@
-// HTTP GET transfers over libcurl's multi interface. Nothing here blocks: pump() drives every transfer a
-// step and runs the completion callbacks of those that ended, on the calling (main) thread.
-// TLS peers are always verified; an extra CA file may be named in the settings.
+// HTTP GET transfers, moved by a network thread of their own (NetworkThread): a frame never waits on the
+// network. Callbacks run only inside pump(), on the thread that calls it (the main thread, in the frame
+// loop). TLS peers are always verified; a redirect never leaves HTTPS. An extra CA file may be named in the
+// settings.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,30 +15,47 @@
 
 namespace respkg {
 
+class NetworkThread;
+
 struct HttpSettings {
     // PEM file of CA certificates trusted besides the system's ones; empty for none.
     std::string extraCaFile;
+    // PEM file of the system's trusted roots; empty for libcurl's built-in bundle.
+    std::string systemCaFile;
 };
+
+// Transfers of one queue run at most `limit` at once; the others wait on the network thread and start the
+// moment a slot frees. After a transfer of the queue failed all its tries, none of the waiting ones starts.
+using QueueId = std::uint64_t;
 
 struct HttpRequest {
     std::string url;
-    // Seconds; 0 for none. A total limit for the whole transfer, or for downloads a stall limit: the
-    // transfer fails when no byte arrived for this long (connecting included).
+    // Address of every second try; empty for `url`.
+    std::string fallbackUrl;
+    // How many times the transfer is tried before it fails.
+    int tries = 1;
+    // Seconds; 0 for none. A total limit for the whole transfer, or with `progressFloor` a floor: the
+    // transfer fails when less than 1 KiB arrived in a window this long (connecting included).
     double timeoutSeconds = 60.0;
-    bool stallTimeout = false;
+    bool progressFloor = false;
     // Body goes to this file when set (created or truncated), to memory otherwise.
     std::optional<std::filesystem::path> toFile;
-    // The transfer fails as soon as the body grows past this many bytes.
+    // The transfer fails as soon as the body (or its declared length) grows past this many bytes.
     std::optional<std::uint64_t> maxBytes;
+    // With maxBytes: the body must be exactly maxBytes long with this CRC-32, else the try fails.
+    std::optional<std::uint32_t> expectedCrc;
+    QueueId queue = 0; // 0: starts at once
+    int queueLimit = 1;
 };
 
 struct HttpResult {
-    bool ok = false;   // transport succeeded and the status was 2xx
+    bool ok = false;   // transport succeeded, the status was 2xx and the body passed its checks
     long status = 0;   // HTTP status, 0 when none arrived
     std::string error; // why it failed; empty when ok
     std::string body;  // the body when not written to a file
     std::uint64_t bytes = 0;
     std::uint32_t crc = 0; // CRC-32 of the body bytes
+    bool started = true;   // false: never started, because an earlier transfer of its queue failed
 };
 
 using TransferId = std::uint64_t;
@@ -48,26 +67,32 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Starts a transfer; `done` runs inside a later pump() (never inside this call).
+    // Hands a transfer to the network thread; `done` runs inside a later pump() (never inside this call).
     TransferId start(HttpRequest request, std::function<void(HttpResult&&)> done);
-    // Stops a transfer without calling its callback; removes its partial file.
+    // Stops a transfer without calling its callback; removes its file.
     void cancel(TransferId id);
-    // Drives transfers without blocking and runs callbacks of the finished ones.
+    // A new queue id for HttpRequest::queue.
+    QueueId newQueue() { return nextQueue_++; }
+    // Lets no waiting transfer of the queue start; they finish with started == false.
+    void haltQueue(QueueId queue);
+    // Runs the callbacks of the transfers that ended since the last call. Never blocks on the network.
     void pump();
-    // Blocks up to `maxMilliseconds` until a transfer has something to do (tools and tests, not frames).
+    // Blocks up to `maxMilliseconds` until a transfer has ended (tools and tests, not frames).
     void wait(int maxMilliseconds);
-    std::size_t activeCount() const { return transfers_.size(); }
-    // Body bytes received so far by a running transfer; 0 when unknown.
+    std::size_t activeCount() const { return callbacks_.size(); }
+    // Body bytes received so far by a running transfer's current try; 0 when unknown.
     std::uint64_t receivedBytes(TransferId id) const;
 
 private:
-    struct Transfer;
-    void finish(Transfer& transfer, int curlCode);
+    struct Pending {
+        std::function<void(HttpResult&&)> done;
+        std::shared_ptr<std::atomic<std::uint64_t>> received;
+    };
 
-    HttpSettings settings_;
-    void* multi_ = nullptr;
+    std::unique_ptr<NetworkThread> thread_;
     TransferId nextId_ = 1;
-    std::map<TransferId, std::unique_ptr<Transfer>> transfers_;
+    QueueId nextQueue_ = 1;
+    std::map<TransferId, Pending> callbacks_;
 };
 
 } // namespace respkg

@@ -1,9 +1,12 @@
 #include "platform/respkg/PackageCache.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/engine/Error.h"
@@ -95,50 +98,46 @@ std::optional<std::string> PackageCache::activeVersion() const {
     return readTextFile(root_ / "ActiveVersion");
 }
 
-std::size_t PackageCache::removeUnlisted(const PackageManifest& manifest) const {
-    std::set<fs::path> listed;
-    for (const auto& bundle : manifest.bundles)
-        listed.insert(filePath(bundle).lexically_normal());
-    std::size_t removed = 0;
-    std::error_code error;
-    const fs::path files = root_ / "Files";
-    if (fs::is_directory(files, error)) {
-        std::vector<fs::path> doomed;
-        for (auto it = fs::recursive_directory_iterator(files, error);
-             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-            if (it->is_regular_file(error) && !listed.contains(it->path().lexically_normal()))
-                doomed.push_back(it->path());
-        }
-        for (const auto& path : doomed)
-            if (fs::remove(path, error)) ++removed;
-    }
-    const fs::path temp = root_ / "Temp";
-    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
-    return removed;
-}
-
 void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw engine::Error("cannot write " + path.string());
+    const auto failed = [&](int reason) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw engine::Error("cannot write " + path.string() + ": " + std::strerror(reason));
+    };
+    const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) failed(errno);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(file, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int reason = n < 0 ? errno : ENOSPC;
+            ::close(file);
+            failed(reason);
         }
+        written += static_cast<std::size_t>(n);
     }
-    fs::rename(temp, path);
+    if (::close(file) != 0) failed(errno);
+    std::error_code error;
+    fs::rename(temp, path, error);
+    if (error) failed(error.value());
 }
 
 std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // One read of the whole file (manifests run to megabytes); a file that changes meanwhile reads as it is.
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    if (in.bad()) return std::nullopt;
+    if (in.eof() || in.peek() == std::char_traits<char>::eof()) return text;
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    return text + rest.str();
 }
 
 } // namespace respkg

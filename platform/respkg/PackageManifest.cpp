@@ -1,141 +1,295 @@
 #include "platform/respkg/PackageManifest.h"
 
+#include <array>
+#include <functional>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/respkg/ManifestJson.h"
 #include "platform/respkg/PackagePaths.h"
 
 namespace respkg {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// One field table per record drives both parse and write. A 64-bit field holds at most the largest signed
+// 64-bit value (sizes reach the update flow as signed counts).
+template <class Record>
+using FieldMember =
+    std::variant<std::string Record::*, std::uint64_t Record::*, std::uint32_t Record::*, bool Record::*>;
 
-const Json& member(const Json& object, const char* key, const std::string& where) {
-    auto it = object.find(key);
-    if (it == object.end()) throw ManifestError("manifest " + where + " has no \"" + key + "\"");
-    return *it;
+template <class Record>
+struct Field {
+    std::string_view key;
+    FieldMember<Record> member;
+};
+
+const std::array<Field<BundleInfo>, 6> bundleFields = {{{"name", &BundleInfo::name},
+                                                        {"file", &BundleInfo::fileName},
+                                                        {"size", &BundleInfo::fileSize},
+                                                        {"crc", &BundleInfo::fileCrc},
+                                                        {"contentCrc", &BundleInfo::contentCrc},
+                                                        {"encrypted", &BundleInfo::encrypted}}};
+
+const std::array<Field<AssetInfo>, 3> assetFields = {
+    {{"location", &AssetInfo::location}, {"kind", &AssetInfo::kind}, {"bundle", &AssetInfo::bundle}}};
+
+// Names a record in errors ("bundle 3 "); the text is made only when there is an error to report.
+struct Where {
+    const char* kind = nullptr;
+    std::size_t at = 0;
+    operator std::string() const { return kind ? std::string(kind) + " " + std::to_string(at) + " " : ""; }
+};
+
+std::string quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
 }
 
-std::string text(const Json& object, const char* key, const std::string& where) {
-    const Json& value = member(object, key, where);
-    if (!value.is_string()) throw ManifestError("manifest " + where + " \"" + key + "\" is not a text");
-    return value.get<std::string>();
+std::uint64_t readInteger(JsonCursor& cursor, const Where& where, std::string_view key, std::uint64_t max) {
+    const char next = cursor.peek();
+    if (next != '-' && (next < '0' || next > '9'))
+        throw ManifestError("manifest " + std::string(where) + quoted(key) +
+                            " is not a non-negative integer");
+    const JsonUnsigned number = cursor.readNumber();
+    if (!number.integer)
+        throw ManifestError("manifest " + std::string(where) + quoted(key) +
+                            " is not a non-negative integer");
+    if (number.overflow || number.value > max)
+        throw ManifestError("manifest " + std::string(where) + quoted(key) + " is out of range");
+    return number.value;
 }
 
-std::uint64_t number(const Json& object, const char* key, const std::string& where, std::uint64_t max) {
-    const Json& value = member(object, key, where);
-    if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<std::int64_t>() >= 0))
-        throw ManifestError("manifest " + where + " \"" + key + "\" is not a non-negative integer");
-    const auto result = value.get<std::uint64_t>();
-    if (result > max) throw ManifestError("manifest " + where + " \"" + key + "\" is out of range");
-    return result;
+void readText(JsonCursor& cursor, const Where& where, std::string_view key, std::string& out) {
+    if (cursor.peek() != '"')
+        throw ManifestError("manifest " + std::string(where) + quoted(key) + " is not a text");
+    cursor.readString(out);
 }
 
-bool flag(const Json& object, const char* key, const std::string& where) {
-    const Json& value = member(object, key, where);
-    if (!value.is_boolean()) throw ManifestError("manifest " + where + " \"" + key + "\" is not a boolean");
-    return value.get<bool>();
+template <class Record>
+void readField(JsonCursor& cursor, const Where& where, const Field<Record>& field, Record& record) {
+    std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                readText(cursor, where, field.key, record.*member);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                const char next = cursor.peek();
+                if (next != 't' && next != 'f')
+                    throw ManifestError("manifest " + std::string(where) + quoted(field.key) +
+                                        " is not a boolean");
+                record.*member = cursor.readBool();
+            } else {
+                constexpr std::uint64_t max = std::is_same_v<Value, std::uint64_t>
+                                                  ? std::numeric_limits<std::int64_t>::max()
+                                                  : std::numeric_limits<Value>::max();
+                record.*member = static_cast<Value>(readInteger(cursor, where, field.key, max));
+            }
+        },
+        field.member);
 }
 
-const Json& list(const Json& object, const char* key) {
-    const Json& value = member(object, key, "");
-    if (!value.is_array()) throw ManifestError(std::string("manifest \"") + key + "\" is not a list");
-    return value;
+// Reads one record object into `record`; every field of the table must be present exactly once.
+template <class Record, std::size_t N>
+void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const Where& where,
+                std::string& key, Record& record) {
+    if (cursor.peek() != '{') throw ManifestError("manifest " + std::string(where) + "is not an object");
+    std::uint32_t seen = 0;
+    cursor.forEachMember(key, [&](const std::string& name) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (fields[i].key != name) continue;
+            if (seen & (1u << i))
+                throw ManifestError("manifest " + std::string(where) + "has " + quoted(name) + " twice");
+            seen |= 1u << i;
+            return readField(cursor, where, fields[i], record);
+        }
+        cursor.skipValue();
+    });
+    for (std::size_t i = 0; i < N; ++i)
+        if (!(seen & (1u << i)))
+            throw ManifestError("manifest " + std::string(where) + "has no " + quoted(fields[i].key));
 }
 
-BundleInfo parseBundle(const Json& item, std::size_t at) {
-    const std::string where = "bundle " + std::to_string(at);
-    if (!item.is_object()) throw ManifestError("manifest " + where + " is not an object");
-    BundleInfo bundle;
-    bundle.name = text(item, "name", where);
-    bundle.fileName = text(item, "file", where);
-    try {
-        checkPackageFileName(bundle.fileName);
-    } catch (const engine::Error& error) {
-        throw ManifestError(error.what());
+template <class Record, std::size_t N>
+void writeRecord(std::string& out, const std::array<Field<Record>, N>& fields, const Record& record) {
+    out += '{';
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) out += ',';
+        appendJsonString(out, fields[i].key);
+        out += ':';
+        std::visit(
+            [&](auto member) {
+                using Value = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<Value, std::string>)
+                    appendJsonString(out, record.*member);
+                else if constexpr (std::is_same_v<Value, bool>)
+                    out += record.*member ? "true" : "false";
+                else
+                    out += std::to_string(record.*member);
+            },
+            fields[i].member);
     }
-    constexpr auto u32 = std::numeric_limits<std::uint32_t>::max();
-    bundle.fileSize = number(item, "size", where, std::numeric_limits<std::int64_t>::max());
-    bundle.fileCrc = static_cast<std::uint32_t>(number(item, "crc", where, u32));
-    bundle.contentCrc = static_cast<std::uint32_t>(number(item, "contentCrc", where, u32));
-    bundle.encrypted = flag(item, "encrypted", where);
-    return bundle;
+    out += '}';
+}
+
+void readList(JsonCursor& cursor, std::string_view key, const std::function<void(std::size_t)>& element) {
+    if (cursor.peek() != '[') throw ManifestError("manifest " + quoted(key) + " is not a list");
+    cursor.forEachElement(element);
 }
 
 } // namespace
 
 PackageManifest PackageManifest::parse(const std::string& json) {
-    Json root;
-    try {
-        root = Json::parse(json);
-    } catch (const Json::exception& error) {
-        throw ManifestError(std::string("manifest is not valid JSON: ") + error.what());
-    }
-    if (!root.is_object()) throw ManifestError("manifest is not a JSON object");
-    if (number(root, "format", "", 1000) != 1) throw ManifestError("unsupported manifest format");
     PackageManifest manifest;
-    manifest.packageName = text(root, "package", "");
-    manifest.version = text(root, "version", "");
-    const Json& bundles = list(root, "bundles");
-    for (std::size_t i = 0; i < bundles.size(); ++i)
-        manifest.bundles.push_back(parseBundle(bundles[i], i));
-    const Json& assets = list(root, "assets");
-    for (std::size_t i = 0; i < assets.size(); ++i) {
-        const std::string where = "asset " + std::to_string(i);
-        if (!assets[i].is_object()) throw ManifestError("manifest " + where + " is not an object");
-        manifest.assets.push_back({text(assets[i], "location", where), text(assets[i], "kind", where),
-                                   text(assets[i], "bundle", where)});
+    JsonCursor cursor(json);
+    if (cursor.peek() != '{') {
+        cursor.skipValue();
+        cursor.expectEnd();
+        throw ManifestError("manifest is not a JSON object");
     }
+    constexpr std::array<std::string_view, 5> required = {"format", "package", "version", "bundles",
+                                                          "assets"};
+    std::uint32_t seen = 0;
+    std::string key;
+    std::string memberKey;
+    AssetInfo asset;
+    cursor.forEachMember(key, [&](const std::string& name) {
+        std::size_t which = required.size();
+        for (std::size_t i = 0; i < required.size(); ++i)
+            if (required[i] == name) which = i;
+        if (which == required.size()) return cursor.skipValue();
+        if (seen & (1u << which)) throw ManifestError("manifest has " + quoted(name) + " twice");
+        seen |= 1u << which;
+        switch (which) {
+        case 0:
+            if (readInteger(cursor, Where{}, "format", 1000) != 1)
+                throw ManifestError("unsupported manifest format");
+            break;
+        case 1:
+            readText(cursor, Where{}, "package", manifest.packageName);
+            break;
+        case 2:
+            readText(cursor, Where{}, "version", manifest.version);
+            break;
+        case 3:
+            readList(cursor, "bundles", [&](std::size_t at) {
+                BundleInfo& bundle = manifest.bundles.emplace_back();
+                readRecord(cursor, bundleFields, Where{"bundle", at}, memberKey, bundle);
+                try {
+                    checkPackageFileName(bundle.fileName);
+                } catch (const engine::Error& error) {
+                    throw ManifestError(error.what());
+                }
+            });
+            break;
+        default:
+            readList(cursor, "assets", [&](std::size_t at) {
+                readRecord(cursor, assetFields, Where{"asset", at}, memberKey, asset);
+                manifest.addAsset(asset);
+            });
+        }
+    });
+    cursor.expectEnd();
+    for (std::size_t i = 0; i < required.size(); ++i)
+        if (!(seen & (1u << i))) throw ManifestError("manifest has no " + quoted(required[i]));
     manifest.index();
     return manifest;
 }
 
 std::string PackageManifest::write() const {
-    Json root = {{"format", 1}, {"package", packageName}, {"version", version}};
-    Json bundleList = Json::array();
-    for (const auto& b : bundles)
-        bundleList.push_back({{"name", b.name},
-                              {"file", b.fileName},
-                              {"size", b.fileSize},
-                              {"crc", b.fileCrc},
-                              {"contentCrc", b.contentCrc},
-                              {"encrypted", b.encrypted}});
-    Json assetList = Json::array();
-    for (const auto& a : assets)
-        assetList.push_back({{"location", a.location}, {"kind", a.kind}, {"bundle", a.bundle}});
-    root["bundles"] = std::move(bundleList);
-    root["assets"] = std::move(assetList);
-    return root.dump(1);
+    std::string out;
+    out.reserve(128 + bundles.size() * 160 + text_.size() + assets_.size() * 48);
+    out += "{\"format\":1,\"package\":";
+    appendJsonString(out, packageName);
+    out += ",\"version\":";
+    appendJsonString(out, version);
+    out += ",\"bundles\":[";
+    for (std::size_t i = 0; i < bundles.size(); ++i) {
+        if (i > 0) out += ',';
+        writeRecord(out, bundleFields, bundles[i]);
+    }
+    out += "],\"assets\":[";
+    for (std::size_t i = 0; i < assets_.size(); ++i) {
+        if (i > 0) out += ',';
+        writeRecord(out, assetFields, asset(i));
+    }
+    out += "]}";
+    return out;
+}
+
+void PackageManifest::addAsset(const AssetInfo& asset) {
+    constexpr std::size_t limit = std::numeric_limits<std::uint32_t>::max() / 2;
+    if (text_.size() + asset.location.size() + asset.bundle.size() > limit || assets_.size() >= limit)
+        throw ManifestError("manifest is too large");
+    AssetRecord record;
+    record.offset = static_cast<std::uint32_t>(text_.size());
+    record.locationLength = static_cast<std::uint32_t>(asset.location.size());
+    record.bundleLength = static_cast<std::uint32_t>(asset.bundle.size());
+    auto kind = kindIds_.find(asset.kind);
+    if (kind == kindIds_.end()) {
+        kind = kindIds_.emplace(asset.kind, static_cast<std::uint32_t>(kinds_.size())).first;
+        kinds_.push_back(asset.kind);
+    }
+    record.kind = kind->second;
+    text_ += asset.location;
+    text_ += asset.bundle;
+    assets_.push_back(record);
+}
+
+std::string_view PackageManifest::locationOf(std::uint32_t asset) const {
+    const AssetRecord& record = assets_[asset];
+    return std::string_view(text_).substr(record.offset, record.locationLength);
+}
+
+std::string_view PackageManifest::bundleNameOf(std::uint32_t asset) const {
+    const AssetRecord& record = assets_[asset];
+    return std::string_view(text_).substr(record.offset + record.locationLength, record.bundleLength);
+}
+
+AssetInfo PackageManifest::asset(std::size_t index) const {
+    const auto i = static_cast<std::uint32_t>(index);
+    return {std::string(locationOf(i)), kinds_[assets_[i].kind], std::string(bundleNameOf(i))};
 }
 
 void PackageManifest::index() {
-    bundleIndex_.clear();
-    assetIndex_.clear();
-    std::map<std::string, bool> files;
-    for (std::size_t i = 0; i < bundles.size(); ++i) {
-        if (!bundleIndex_.emplace(bundles[i].name, i).second)
+    if (bundles.size() >= std::numeric_limits<std::uint32_t>::max() / 2)
+        throw ManifestError("manifest is too large");
+    const auto nameOf = [this](std::uint32_t i) { return std::string_view(bundles[i].name); };
+    const auto fileOf = [this](std::uint32_t i) { return std::string_view(bundles[i].fileName); };
+    const auto locationAt = [this](std::uint32_t i) { return locationOf(i); };
+    bundleIndex_.reset(bundles.size());
+    fileIndex_.reset(bundles.size());
+    assetIndex_.reset(assets_.size());
+    for (std::uint32_t i = 0; i < bundles.size(); ++i) {
+        if (!bundleIndex_.insert(i, bundles[i].name, nameOf))
             throw ManifestError("manifest lists the bundle twice: " + bundles[i].name);
-        if (!files.emplace(bundles[i].fileName, true).second)
+        if (!fileIndex_.insert(i, bundles[i].fileName, fileOf))
             throw ManifestError("manifest lists the file twice: " + bundles[i].fileName);
     }
-    for (std::size_t i = 0; i < assets.size(); ++i) {
-        if (!bundleIndex_.contains(assets[i].bundle))
-            throw ManifestError("manifest asset " + assets[i].location + " names an unknown bundle " +
-                                assets[i].bundle);
-        if (!assetIndex_.emplace(assets[i].location, i).second)
-            throw ManifestError("manifest lists the location twice: " + assets[i].location);
+    for (std::uint32_t i = 0; i < assets_.size(); ++i) {
+        if (!bundleIndex_.find(bundleNameOf(i), nameOf))
+            throw ManifestError("manifest asset " + std::string(locationOf(i)) + " names an unknown bundle " +
+                                std::string(bundleNameOf(i)));
+        if (!assetIndex_.insert(i, locationOf(i), locationAt))
+            throw ManifestError("manifest lists the location twice: " + std::string(locationOf(i)));
     }
 }
 
-const AssetInfo* PackageManifest::findAsset(const std::string& location) const {
-    auto it = assetIndex_.find(location);
-    return it == assetIndex_.end() ? nullptr : &assets[it->second];
+std::optional<AssetInfo> PackageManifest::findAsset(std::string_view location) const {
+    const auto found = assetIndex_.find(location, [this](std::uint32_t i) { return locationOf(i); });
+    if (!found) return std::nullopt;
+    return asset(*found);
 }
 
-const BundleInfo* PackageManifest::findBundle(const std::string& name) const {
-    auto it = bundleIndex_.find(name);
-    return it == bundleIndex_.end() ? nullptr : &bundles[it->second];
+const BundleInfo* PackageManifest::findBundle(std::string_view name) const {
+    const auto found =
+        bundleIndex_.find(name, [this](std::uint32_t i) { return std::string_view(bundles[i].name); });
+    return found ? &bundles[*found] : nullptr;
+}
+
+const BundleInfo* PackageManifest::findFile(std::string_view fileName) const {
+    const auto found =
+        fileIndex_.find(fileName, [this](std::uint32_t i) { return std::string_view(bundles[i].fileName); });
+    return found ? &bundles[*found] : nullptr;
 }
 
 std::string PackageManifest::manifestFileName(const std::string& packageName, const std::string& version) {

@@ -15,24 +15,33 @@ bool hasBadCharacter(const std::string& text) {
 
 } // namespace
 
-void checkPackageFileName(const std::string& fileName) {
-    const auto reject = [&](const char* why) {
-        throw engine::Error("manifest names a file outside the package folders (" + std::string(why) +
-                            "): \"" + fileName + "\"");
-    };
-    if (fileName.empty()) reject("empty name");
-    if (fileName.front() == '/') reject("absolute path");
-    if (hasBadCharacter(fileName)) reject("bad character");
+std::optional<std::string> packageFileNameProblem(const std::string& fileName) {
+    if (fileName.empty()) return "empty name";
+    if (fileName.front() == '/') return "absolute path";
+    if (hasBadCharacter(fileName)) return "bad character";
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = fileName.find('/', start);
         const std::string segment =
             fileName.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (segment.empty()) reject("empty segment");
-        if (segment == "." || segment == "..") reject("dot segment");
-        if (end == std::string::npos) break;
+        if (segment.empty()) return "empty segment";
+        if (segment == "." || segment == "..") return "dot segment";
+        if (end == std::string::npos) return std::nullopt;
         start = end + 1;
     }
+}
+
+std::optional<std::string> remoteFileNameProblem(const std::string& fileName) {
+    if (auto problem = packageFileNameProblem(fileName)) return problem;
+    if (fileName.find_first_of(" #?%") != std::string::npos)
+        return "character that a file address cannot carry";
+    return std::nullopt;
+}
+
+void checkPackageFileName(const std::string& fileName) {
+    if (const auto problem = packageFileNameProblem(fileName))
+        throw engine::Error("manifest names a file outside the package folders (" + *problem + "): \"" +
+                            fileName + "\"");
 }
 
 void checkNameSegment(const std::string& name, const std::string& what) {

@@ -6,6 +6,13 @@
 #include "platform/respkg/ResourceSystem.h"
 
 namespace respkg {
+namespace {
+
+// Files handed to the network thread ahead of the free slots: enough that its queue never runs dry
+// between two frames, few enough that a run of many files costs no long frame when it begins.
+constexpr std::size_t queuedAhead = 1024;
+
+} // namespace
 
 ResourceDownloaderOperation::ResourceDownloaderOperation(std::weak_ptr<ResourcePackage> package,
                                                          std::vector<BundleInfo> files,
@@ -20,7 +27,7 @@ ResourceDownloaderOperation::ResourceDownloaderOperation(std::weak_ptr<ResourceP
 
 ResourceDownloaderOperation::~ResourceDownloaderOperation() {
     if (running_.empty() || !ResourceSystem::exists()) return;
-    for (const auto& [id, run] : running_)
+    for (const auto& [id, file] : running_)
         ResourceSystem::current().http().cancel(id);
 }
 
@@ -31,56 +38,67 @@ void ResourceDownloaderOperation::beginDownload() {
     auto package = package_.lock();
     if (!package) return fail("package destroyed");
     package->system().track(std::static_pointer_cast<Operation>(shared_from_this()));
+    queue_ = package->system().http().newQueue();
+    topUp();
+}
+
+void ResourceDownloaderOperation::topUp() {
+    while (nextFile_ < files_.size() && running_.size() < queuedAhead && !firstFailure_)
+        startFile(nextFile_++, queue_);
+}
+
+void ResourceDownloaderOperation::cancelAll() {
+    if (auto package = package_.lock())
+        for (const auto& [id, file] : running_)
+            package->system().http().cancel(id);
+    running_.clear();
 }
 
 void ResourceDownloaderOperation::cancelDownload() {
     if (isDone()) return;
-    if (auto package = package_.lock())
-        for (const auto& [id, run] : running_)
-            package->system().http().cancel(id);
-    running_.clear();
+    cancelAll();
     fail("download cancelled");
 }
 
-void ResourceDownloaderOperation::startFile(std::size_t file, int attempt) {
+void ResourceDownloaderOperation::startFile(std::size_t file, QueueId queue) {
     auto package = package_.lock();
     if (!package) return;
-    auto self = std::static_pointer_cast<ResourceDownloaderOperation>(shared_from_this());
-    std::weak_ptr<ResourceDownloaderOperation> weak = self;
+    std::weak_ptr<ResourceDownloaderOperation> weak =
+        std::static_pointer_cast<ResourceDownloaderOperation>(shared_from_this());
     auto id = std::make_shared<TransferId>(0);
     try {
-        *id = package->fetchFile(files_[file], attempt, timeoutSeconds_,
-                                 [weak, id](std::optional<std::string> error) {
-                                     if (auto downloader = weak.lock())
-                                         downloader->onFileDone(*id, std::move(error));
-                                 });
-        running_.emplace(*id, Running{file, attempt});
+        const ResourcePackage::FetchOptions options{1 + retries_, timeoutSeconds_, queue, maxConcurrent_};
+        *id = package->fetchFile(files_[file], options, [weak, id](std::optional<std::string> error) {
+            if (auto downloader = weak.lock()) downloader->onFileDone(*id, std::move(error));
+        });
+        running_.emplace(*id, file);
     } catch (const std::exception& error) {
         if (!firstFailure_) firstFailure_.emplace(files_[file].fileName, error.what());
+        package->system().http().haltQueue(queue);
     }
 }
 
 void ResourceDownloaderOperation::onFileDone(TransferId id, std::optional<std::string> error) {
     auto it = running_.find(id);
     if (it == running_.end()) return;
-    const Running run = it->second;
+    const std::size_t file = it->second;
     running_.erase(it);
     if (!error) {
         ++finishedCount_;
-        finishedBytes_ += static_cast<std::int64_t>(files_[run.file].fileSize);
+        finishedBytes_ += static_cast<std::int64_t>(files_[file].fileSize);
         return;
     }
-    if (run.attempt < retries_ && !firstFailure_) {
-        retryQueue_.push_back({run.file, run.attempt + 1});
-        return;
-    }
-    if (!firstFailure_) firstFailure_.emplace(files_[run.file].fileName, *error);
+    // The network thread has tried the file already; the files it did not start after a failure end here
+    // too, after that failure.
+    if (firstFailure_) return;
+    firstFailure_.emplace(files_[file].fileName, *error);
+    if (auto package = package_.lock()) package->system().http().haltQueue(queue_);
 }
 
 std::int64_t ResourceDownloaderOperation::bytesNow() const {
     std::int64_t bytes = finishedBytes_;
     if (auto package = package_.lock())
-        for (const auto& [id, run] : running_)
+        for (const auto& [id, file] : running_)
             bytes += static_cast<std::int64_t>(package->system().http().receivedBytes(id));
     return bytes;
 }
@@ -95,16 +113,7 @@ void ResourceDownloaderOperation::reportProgress() {
 
 void ResourceDownloaderOperation::update() {
     if (!begun_ || isDone()) return;
-    if (!firstFailure_) {
-        while (!retryQueue_.empty() && static_cast<int>(running_.size()) < maxConcurrent_ && !firstFailure_) {
-            const Running run = retryQueue_.front();
-            retryQueue_.erase(retryQueue_.begin());
-            startFile(run.file, run.attempt);
-        }
-        while (nextFile_ < files_.size() && static_cast<int>(running_.size()) < maxConcurrent_ &&
-               !firstFailure_)
-            startFile(nextFile_++, 0);
-    }
+    topUp();
     reportProgress();
     if (!running_.empty()) return;
     if (firstFailure_) {
@@ -113,7 +122,7 @@ void ResourceDownloaderOperation::update() {
         if (onError_) onError_(fileName, error);
         return;
     }
-    if (retryQueue_.empty() && nextFile_ == files_.size()) succeed();
+    if (nextFile_ == files_.size()) succeed();
 }
 
 } // namespace respkg

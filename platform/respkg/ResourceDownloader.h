@@ -1,5 +1,6 @@
 // Downloads a list of package files into the cache: at most N transfers at once, M further tries of a
-// failing file, a stall time-out. Once a file has failed all its tries no new file starts; when the
+// failing file, a progress floor per time-out window. The files queue on the network thread, which starts
+// the next the moment a slot frees. Once a file has failed all its tries no new file starts; when the
 // running ones end the run fails and the error callback runs once, naming the first failed file.
 // Callbacks run on the main thread inside ResourceSystem::update().
 #pragma once
@@ -46,12 +47,10 @@ public:
     void update() override;
 
 private:
-    struct Running {
-        std::size_t file;
-        int attempt;
-    };
-    void startFile(std::size_t file, int attempt);
+    void startFile(std::size_t file, QueueId queue);
     void onFileDone(TransferId id, std::optional<std::string> error);
+    void cancelAll();
+    void topUp();
     void reportProgress();
     std::int64_t bytesNow() const;
 
@@ -62,9 +61,10 @@ private:
     int timeoutSeconds_;
     std::int64_t totalBytes_ = 0;
     bool begun_ = false;
-    std::size_t nextFile_ = 0;
-    std::vector<Running> retryQueue_;
-    std::map<TransferId, Running> running_;
+    QueueId queue_ = 0;
+    std::size_t nextFile_ = 0; // the next file to hand to the network thread
+    // Files handed to the network thread whose end has not been seen yet, by transfer.
+    std::map<TransferId, std::size_t> running_;
     std::int32_t finishedCount_ = 0;
     std::int64_t finishedBytes_ = 0;
     std::int32_t lastCount_ = -1;

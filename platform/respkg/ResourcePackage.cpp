@@ -42,70 +42,135 @@ std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParam
     op->later([op, weak] {
         auto self = weak.lock();
         if (!self) return op->completeWithError("package destroyed");
-        std::string error;
-        try {
-            error = self->initialize(self->params_);
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
-        self->initStatus_ = error.empty() ? InitializeStatus::Succeeded : InitializeStatus::Failed;
-        if (error.empty())
-            op->complete();
-        else
-            op->completeWithError(error);
+        self->initialize(op);
     });
     return op;
 }
 
-std::string ResourcePackage::initialize(const InitializeParameters& parameters) {
-    switch (parameters.playMode) {
-    case PlayMode::EditorSimulateMode: {
-        auto text = PackageCache::readTextFile(parameters.simulateManifestPath);
-        if (!text) return "simulated build not found: " + parameters.simulateManifestPath.string();
-        auto build = SimulatedBuild::parse(*text);
-        if (build.packageName != name_) return "simulated build is of package " + build.packageName;
-        simulated_ = std::move(build);
-        return "";
+void ResourcePackage::initialize(const std::shared_ptr<BasicOperation>& op) {
+    std::string error;
+    try {
+        switch (params_.playMode) {
+        case PlayMode::EditorSimulateMode: {
+            auto text = PackageCache::readTextFile(params_.simulateManifestPath);
+            if (!text) {
+                error = "simulated build not found: " + params_.simulateManifestPath.string();
+                break;
+            }
+            auto build = SimulatedBuild::parse(*text);
+            if (build.packageName != name_)
+                error = "simulated build is of package " + build.packageName;
+            else
+                simulated_ = std::move(build);
+            break;
+        }
+        case PlayMode::OfflinePlayMode:
+            startLocalManifestLoad(false);
+            return awaitLocalManifest(op);
+        case PlayMode::HostPlayMode:
+            if (!params_.remoteServices) {
+                error = "host play mode needs remote services";
+                break;
+            }
+            takeCache();
+            startCacheListing();
+            startLocalManifestLoad(true);
+            return awaitLocalManifest(op);
+        case PlayMode::WebPlayMode:
+            if (!params_.remoteServices)
+                error = "web play mode needs remote services";
+            else {
+                takeCache();
+                startCacheListing();
+            }
+            break;
+        default:
+            error = "unknown play mode " + std::to_string(static_cast<int>(params_.playMode));
+        }
+    } catch (const std::exception& e) {
+        error = e.what();
     }
-    case PlayMode::OfflinePlayMode:
-        manifest_ = loadLocalManifest(false);
-        if (!manifest_) return "built-in manifest not found for package " + name_;
-        return "";
-    case PlayMode::HostPlayMode:
-        if (!parameters.remoteServices) return "host play mode needs remote services";
-        manifest_ = loadLocalManifest(true);
-        return "";
-    case PlayMode::WebPlayMode:
-        if (!parameters.remoteServices) return "web play mode needs remote services";
-        return "";
-    }
-    return "unknown play mode " + std::to_string(static_cast<int>(parameters.playMode));
+    finishInitialize(*op, error);
 }
 
-std::optional<PackageManifest> ResourcePackage::loadLocalManifest(bool cacheFirst) {
+// Locks the cache folder for this process (throws engine::Error when another holds it) and removes what
+// interrupted writes left there.
+void ResourcePackage::takeCache() {
+    if (cacheLock_) return;
+    cacheLock_.emplace(cache_.root());
+    cache_.sweepLeftovers();
+}
+
+void ResourcePackage::finishInitialize(BasicOperation& done, const std::string& error) {
+    initStatus_ = error.empty() ? InitializeStatus::Succeeded : InitializeStatus::Failed;
+    if (error.empty())
+        done.complete();
+    else
+        done.completeWithError(error);
+}
+
+namespace {
+
+// Reads and parses the package's local manifest: with `cacheFirst` the cached manifest of the active
+// version when it is sound, else the built-in one. Runs off the main thread and reads files only.
+std::optional<PackageManifest> readLocalManifest(const PackageCache& cache, const fs::path& builtinRoot,
+                                                 const std::string& name, bool cacheFirst) {
     if (cacheFirst) {
-        if (auto version = cache_.activeVersion()) {
+        if (auto version = cache.activeVersion()) {
             try {
                 checkNameSegment(*version, "package version");
-                if (auto text = cache_.loadManifestText(*version)) {
+                if (auto text = cache.loadManifestText(*version)) {
                     auto manifest = PackageManifest::parse(*text);
-                    if (manifest.packageName == name_ && manifest.version == *version) return manifest;
+                    if (manifest.packageName == name && manifest.version == *version) return manifest;
                 }
             } catch (const engine::Error&) {
                 // A damaged cached manifest counts as none; the built-in one or an update replaces it.
             }
         }
     }
-    const fs::path root = system_.settings().builtinPackagesRoot / name_;
-    auto version = PackageCache::readTextFile(root / PackageManifest::versionFileName(name_));
+    auto version = PackageCache::readTextFile(builtinRoot / PackageManifest::versionFileName(name));
     if (!version) return std::nullopt;
     const std::string v = packageVersionFromText(*version);
-    auto text = PackageCache::readTextFile(root / PackageManifest::manifestFileName(name_, v));
+    auto text = PackageCache::readTextFile(builtinRoot / PackageManifest::manifestFileName(name, v));
     if (!text) return std::nullopt;
     auto manifest = PackageManifest::parse(*text);
-    if (manifest.packageName != name_)
+    if (manifest.packageName != name)
         throw ManifestError("built-in manifest is of package " + manifest.packageName);
     return manifest;
+}
+
+} // namespace
+
+void ResourcePackage::startLocalManifestLoad(bool cacheFirst) {
+    // The job lives in manifestLoad_, which is destroyed before cache_, so the reference stays valid.
+    const PackageCache& cache = cache_;
+    manifestLoad_ = std::make_unique<BackgroundJob<std::optional<PackageManifest>>>(
+        [&cache, builtinRoot = system_.settings().builtinPackagesRoot / name_, name = name_, cacheFirst] {
+            return readLocalManifest(cache, builtinRoot, name, cacheFirst);
+        });
+}
+
+void ResourcePackage::awaitLocalManifest(const std::shared_ptr<BasicOperation>& op) {
+    std::weak_ptr<ResourcePackage> weak = weak_from_this();
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), weak] {
+        auto op = weakOp.lock();
+        if (!op) return;
+        auto self = weak.lock();
+        if (!self) return op->completeWithError("package destroyed");
+        if (!self->manifestLoad_->ready()) return self->awaitLocalManifest(op);
+        std::string error;
+        try {
+            auto manifest = self->manifestLoad_->take();
+            if (manifest)
+                self->manifest_ = std::make_shared<const PackageManifest>(std::move(*manifest));
+            else if (self->params_.playMode == PlayMode::OfflinePlayMode)
+                error = "built-in manifest not found for package " + self->name_;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        self->manifestLoad_.reset();
+        self->finishInitialize(*op, error);
+    });
 }
 
 } // namespace respkg

@@ -1,6 +1,8 @@
 // One named resource package: its initialisation in a play mode, version request, manifest update,
 // downloader, cache clearing and asset loading through handles. Owned by the ResourceSystem; operations
 // and handles hold it weakly. Main thread only; every completion runs inside ResourceSystem::update().
+// Reading and parsing manifests and clearing the cache run on threads of their own; their results are
+// taken in a later update, so no single frame carries them.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/respkg/BackgroundJob.h"
+#include "platform/respkg/DataFolderLock.h"
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/HttpClient.h"
 #include "platform/respkg/Operation.h"
@@ -47,7 +51,7 @@ public:
     PlayMode playMode() const { return params_.playMode; }
     // The version of the active manifest; "" when there is none.
     std::string packageVersion() const;
-    const PackageManifest* manifest() const { return manifest_ ? &*manifest_ : nullptr; }
+    const PackageManifest* manifest() const { return manifest_.get(); }
 
     // Initialises the package; after a failed initialisation a new call starts afresh.
     std::shared_ptr<BasicOperation> initializeAsync(InitializeParameters parameters);
@@ -85,8 +89,15 @@ public:
 
     // Package-system internals.
     void update();
-    // Fetches one file into the cache; `done` gets the error text, none on success.
-    TransferId fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+    struct FetchOptions {
+        int tries = 1; // tries alternate between the main and the fallback address
+        int timeoutSeconds = 60;
+        QueueId queue = 0; // HttpRequest::queue
+        int queueLimit = 1;
+    };
+    // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
+    // Files/ here); `done` gets the error text, none on success.
+    TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                          std::function<void(std::optional<std::string>)> done);
     void releaseBundle(const std::string& bundleName);
     ResourceSystem& system() { return system_; }
@@ -101,13 +112,23 @@ private:
     };
 
     void requireInitialized(const char* what) const;
-    std::string initialize(const InitializeParameters& parameters);
-    std::optional<PackageManifest> loadLocalManifest(bool cacheFirst);
+    void initialize(const std::shared_ptr<BasicOperation>& op);
+    void takeCache();
+    void startLocalManifestLoad(bool cacheFirst);
+    void startCacheListing();
+    const CachedFileList& currentCacheListing();
+    void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
+    void finishInitialize(BasicOperation& done, const std::string& error);
+    static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
+                              std::shared_ptr<BackgroundJob<std::size_t>> job);
+    void takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,
+                            const std::string& version, bool autoSaveVersion);
     void queueLoad(PendingLoad load);
     void startLoad(PendingLoad& load);
     void startBundle(BundleSlot& slot);
     void openBundle(BundleSlot& slot, const std::filesystem::path& path);
-    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, const std::string& error);
+    // `error` is taken by value: it may live in the request that this call destroys.
+    void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
     std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
                                            std::span<const std::uint8_t> bytes);
@@ -116,9 +137,19 @@ private:
     ResourceSystem& system_;
     std::string name_;
     PackageCache cache_;
+    // Held from the first initialisation that uses the cache until the package is destroyed.
+    std::optional<DataFolderLock> cacheLock_;
     InitializeParameters params_;
     InitializeStatus initStatus_ = InitializeStatus::None;
-    std::optional<PackageManifest> manifest_;
+    // Immutable once made, so work off the main thread (cache clearing) may share it.
+    std::shared_ptr<const PackageManifest> manifest_;
+    // The local manifest read and parsed off the main thread during initialisation; declared after
+    // cache_ so that it is destroyed (its work waited for) first.
+    std::unique_ptr<BackgroundJob<std::optional<PackageManifest>>> manifestLoad_;
+    // The cached files, listed off the main thread during initialisation; the search for files to download
+    // uses a list while the cache folder has not changed since, and lists the folder again otherwise.
+    std::unique_ptr<BackgroundJob<CachedFileList>> cacheListing_;
+    std::optional<CachedFileList> cachedFiles_;
     std::optional<SimulatedBuild> simulated_;
     std::vector<PendingLoad> pending_;
     std::map<std::string, std::unique_ptr<BundleSlot>> bundles_;

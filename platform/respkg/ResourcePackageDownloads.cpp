@@ -1,4 +1,6 @@
 // The package's downloads and cache: files to download, fetching one file, clearing and checking the cache.
+#include <algorithm>
+
 #include "platform/engine/Error.h"
 #include "platform/respkg/PackagePaths.h"
 #include "platform/respkg/ResourcePackage.h"
@@ -25,22 +27,53 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
     const bool remote =
         params_.playMode == PlayMode::HostPlayMode || params_.playMode == PlayMode::WebPlayMode;
     if (remote && manifest_) {
-        for (const auto& bundle : manifest_->bundles)
-            if (!isBuiltin(bundle) && !cache_.isCached(bundle)) files.push_back(bundle);
+        // A file enters the cache folder only through a checked rename, so its name stands for a verified
+        // file; one damaged later fails its load, is removed and fetched again.
+        const auto& bundles = manifest_->bundles;
+        std::vector<bool> cached(bundles.size());
+        for (const auto& name : currentCacheListing().files)
+            if (const BundleInfo* bundle = manifest_->findFile(name))
+                cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
+        for (std::size_t i = 0; i < bundles.size(); ++i)
+            if (!cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
     }
     return std::make_shared<ResourceDownloaderOperation>(
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
 }
 
-TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, int attempt, int timeoutSeconds,
+void ResourcePackage::startCacheListing() {
+    cachedFiles_.reset();
+    cacheListing_ = std::make_unique<BackgroundJob<CachedFileList>>(
+        [root = cache_.root()] { return PackageCache::listCachedFiles(root); });
+}
+
+const CachedFileList& ResourcePackage::currentCacheListing() {
+    if (cacheListing_ && cacheListing_->ready()) {
+        try {
+            cachedFiles_ = cacheListing_->take();
+        } catch (const std::exception&) {
+            cachedFiles_.reset();
+        }
+        cacheListing_.reset();
+    }
+    if (!cachedFiles_ || !cache_.stillCurrent(*cachedFiles_))
+        cachedFiles_ = PackageCache::listCachedFiles(cache_.root());
+    return *cachedFiles_;
+}
+
+TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                                       std::function<void(std::optional<std::string>)> done) {
     if (!params_.remoteServices) throw engine::Error("package " + name_ + " has no remote services");
     HttpRequest request;
-    request.url = attempt % 2 == 0 ? params_.remoteServices->GetRemoteMainURL(bundle.fileName)
-                                   : params_.remoteServices->GetRemoteFallbackURL(bundle.fileName);
-    request.timeoutSeconds = timeoutSeconds;
-    request.stallTimeout = true;
+    request.url = params_.remoteServices->GetRemoteMainURL(bundle.fileName);
+    request.fallbackUrl = params_.remoteServices->GetRemoteFallbackURL(bundle.fileName);
+    request.tries = std::max(1, options.tries);
+    request.timeoutSeconds = options.timeoutSeconds;
+    request.progressFloor = true;
     request.maxBytes = bundle.fileSize;
+    request.expectedCrc = bundle.fileCrc;
+    request.queue = options.queue;
+    request.queueLimit = options.queueLimit;
     const fs::path temp = cache_.newTempPath();
     request.toFile = temp;
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
@@ -63,24 +96,39 @@ TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, int attempt, int
 std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
     auto op = std::make_shared<BasicOperation>();
     system_.track(op);
-    std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    op->later([op, weak] {
-        auto self = weak.lock();
-        if (!self || !self->manifest_) return op->completeWithError("package has no active manifest");
+    if (!manifest_) {
+        op->later([op] { op->completeWithError("package has no active manifest"); });
+        return op;
+    }
+    // The clearing walks the cache folder on its own thread; the operation completes in the first update
+    // after it has ended.
+    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_] {
+        return PackageCache::removeUnlisted(root, *manifest);
+    });
+    awaitClearing(op, std::move(job));
+    return op;
+}
+
+void ResourcePackage::awaitClearing(const std::shared_ptr<BasicOperation>& op,
+                                    std::shared_ptr<BackgroundJob<std::size_t>> job) {
+    // The step holds the operation weakly: an operation that nobody keeps is dropped with its job.
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), job] {
+        auto op = weakOp.lock();
+        if (!op) return;
+        if (!job->ready()) return awaitClearing(op, job);
         try {
-            self->cache_.removeUnlisted(*self->manifest_);
+            job->take();
         } catch (const std::exception& error) {
             return op->completeWithError(error.what());
         }
         op->complete();
     });
-    return op;
 }
 
 void ResourcePackage::verifyAssetFile(const std::string& location) {
     requireInitialized("verify");
     if (simulated_) return;
-    const AssetInfo* asset = manifest_ ? manifest_->findAsset(location) : nullptr;
+    const auto asset = manifest_ ? manifest_->findAsset(location) : std::nullopt;
     if (!asset) throw engine::Error("location not found in package " + name_ + ": " + location);
     const BundleInfo& bundle = *manifest_->bundleOf(*asset);
     if (isBuiltin(bundle)) return;

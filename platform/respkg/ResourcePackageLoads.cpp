@@ -20,7 +20,7 @@ std::string lastSegment(const std::string& location) {
 
 bool ResourcePackage::checkLocationValid(const std::string& location) const {
     if (simulated_) return simulated_->assets.contains(location);
-    return manifest_ && manifest_->findAsset(location) != nullptr;
+    return manifest_ && manifest_->findAsset(location).has_value();
 }
 
 std::shared_ptr<AssetHandle> ResourcePackage::loadAssetAsync(const std::string& location,
@@ -83,7 +83,7 @@ void ResourcePackage::startLoad(PendingLoad& load) {
         BundleEntry entry{location, it->second.kind, std::vector<std::uint8_t>(bytes->begin(), bytes->end())};
         return complete(load, "", &entry);
     }
-    const AssetInfo* asset = manifest_ ? manifest_->findAsset(location) : nullptr;
+    const auto asset = manifest_ ? manifest_->findAsset(location) : std::nullopt;
     if (!asset) return handle.finishFailed("location not found in package " + name_ + ": " + location);
     const auto kind = engine::kindFromName(asset->kind);
     if (load.type && kind != load.type)
@@ -113,7 +113,7 @@ void ResourcePackage::startBundle(BundleSlot& slot) {
         slot.state = BundleSlot::State::Fetching;
         const std::string file = info.fileName;
         std::weak_ptr<ResourcePackage> weak = weak_from_this();
-        fetchFile(info, 0, 60, [weak, file](std::optional<std::string> error) {
+        fetchFile(info, FetchOptions{}, [weak, file](std::optional<std::string> error) {
             auto self = weak.lock();
             if (!self) return;
             auto it = self->bundles_.find(file);
@@ -146,8 +146,7 @@ void ResourcePackage::openBundle(BundleSlot& slot, const fs::path& path) {
     }
 }
 
-void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle,
-                                   const std::string& error) {
+void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error) {
     slot.request.reset();
     auto waiters = std::move(slot.waiters);
     slot.waiters.clear();
@@ -159,7 +158,7 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
         return;
     }
     // A cached file that no longer matches the manifest is removed, so that it is fetched again.
-    std::string reason = error;
+    std::string reason = std::move(error);
     const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();

@@ -1,5 +1,6 @@
 // The package's version request and manifest update.
 #include <chrono>
+#include <functional>
 
 #include "platform/engine/Error.h"
 #include "platform/respkg/PackagePaths.h"
@@ -86,7 +87,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
     }
     if (manifest_ && manifest_->version == version) {
         try {
-            if (autoSaveVersion) cache_.saveActiveVersion(version);
+            if (autoSaveVersion) cache_.saveActiveVersionIfChanged(version);
             finishWith("");
         } catch (const std::exception& error) {
             finishWith(error.what());
@@ -102,20 +103,54 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
         auto self = weak.lock();
         if (!self) return op->completeWithError("package destroyed");
         if (!result.ok) return op->completeWithError("manifest download failed: " + result.error);
+        self->takeManifestUpdate(op, std::move(result.body), version, autoSaveVersion);
+    });
+    return op;
+}
+
+namespace {
+
+struct ParsedManifest {
+    PackageManifest manifest;
+    std::string text;
+};
+
+void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<ParsedManifest>> job,
+                std::function<void(ParsedManifest)> take) {
+    op->later([weakOp = std::weak_ptr<BasicOperation>(op), job, take = std::move(take)]() mutable {
+        auto op = weakOp.lock();
+        if (!op) return;
+        if (!job->ready()) return awaitParse(op, job, std::move(take));
         try {
-            auto manifest = PackageManifest::parse(result.body);
-            if (manifest.packageName != self->name_ || manifest.version != version)
-                throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
-                                    ", expected " + self->name_ + " " + version);
-            self->cache_.saveManifest(manifest, result.body);
-            if (autoSaveVersion) self->cache_.saveActiveVersion(version);
-            self->manifest_ = std::move(manifest);
+            take(job->take());
         } catch (const std::exception& error) {
             return op->completeWithError(error.what());
         }
         op->complete();
     });
-    return op;
+}
+
+} // namespace
+
+void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,
+                                         const std::string& version, bool autoSaveVersion) {
+    // Parsed on its own thread; saved and made active in the first update after that.
+    auto job = std::make_shared<BackgroundJob<ParsedManifest>>(
+        [body = std::move(body), name = name_, version]() mutable {
+            auto manifest = PackageManifest::parse(body);
+            if (manifest.packageName != name || manifest.version != version)
+                throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
+                                    ", expected " + name + " " + version);
+            return ParsedManifest{std::move(manifest), std::move(body)};
+        });
+    std::weak_ptr<ResourcePackage> weak = weak_from_this();
+    awaitParse(op, std::move(job), [weak, version, autoSaveVersion](ParsedManifest parsed) {
+        auto self = weak.lock();
+        if (!self) throw engine::Error("package destroyed");
+        self->cache_.saveManifest(parsed.manifest, parsed.text);
+        if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
+        self->manifest_ = std::make_shared<const PackageManifest>(std::move(parsed.manifest));
+    });
 }
 
 } // namespace respkg

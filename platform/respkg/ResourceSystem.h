@@ -1,6 +1,7 @@
 // The resource package system of the process: named packages, the default package, caller-defined
 // operations, and the HTTP client they share. One system exists at a time (tests make their own; the player
-// calls initialize()). Main thread only: update() pumps the network and runs every completion and callback.
+// calls initialize()). Main thread only: update() takes what the network thread finished and runs every
+// completion and callback; no call here waits on the network except waitForNetwork().
 #pragma once
 
 #include <filesystem>
@@ -63,7 +64,7 @@ public:
     void startOperation(std::shared_ptr<GameOperation> operation);
     // One frame of work: network, package loads, operations.
     void update();
-    // Blocks up to `maxMilliseconds` for network activity (tools and tests between updates).
+    // Blocks up to `maxMilliseconds` until a transfer has ended (tools and tests between updates).
     void waitForNetwork(int maxMilliseconds) { http_.wait(maxMilliseconds); }
 
     const SystemSettings& settings() const { return settings_; }

@@ -29,7 +29,10 @@ protected:
         return s;
     }
     // One frame, 1/60 s of real time later.
-    void frame(double seconds = 1.0 / 60) { engine.frameLoop().run(1, seconds); }
+    void frame(double seconds = 1.0 / 60) {
+        clock->advance(seconds);
+        engine.frameLoop().step();
+    }
 
     std::vector<std::string> calls; // outlives the engine, so hooks that run at shut-down can record
     std::shared_ptr<engine::ManualClock> clock;

@@ -16,8 +16,6 @@ namespace {
 
 using engine::SceneObject;
 
-class SingletonTest : public enginetest::EngineFixture {};
-
 // Each test uses its own derived types: the bases keep their static state per type for the process.
 template <int N>
 class Single : public SceneSingleton<Single<N>> {
@@ -25,6 +23,17 @@ public:
     static constexpr std::string_view TypeName = "Single";
     void Clear() override { ++clears; }
     static inline int clears = 0;
+};
+
+// The derived types start each test fresh, also when the tests run again in the same process.
+template <int... N>
+void resetSingles(std::integer_sequence<int, N...>) {
+    ((Single<N>::ResetForNewEngine(), Single<N>::clears = 0), ...);
+}
+
+class SingletonTest : public enginetest::EngineFixture {
+protected:
+    SingletonTest() { resetSingles(std::make_integer_sequence<int, 10>{}); }
 };
 
 bool isKept(const SceneObject& object) {
@@ -145,6 +154,8 @@ struct Flaky : Singleton<Flaky> {
 };
 
 TEST(SingletonPlain, FailingConstructorReachesCallerAndNextCallTriesAgain) {
+    // The one instance lives for the process; a repeat of the tests finds it made.
+    if (Flaky::attempts > 0) GTEST_SKIP() << "the instance was made by an earlier run in this process";
     EXPECT_THROW(Flaky::Instance(), std::runtime_error);
     Flaky* instance = Flaky::Instance();
     EXPECT_NE(instance, nullptr);

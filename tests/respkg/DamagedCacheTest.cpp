@@ -36,6 +36,8 @@ TEST_F(DamagedCache, ADamagedCachedBundleFailsItsLoadAndIsFetchedByTheNextDownlo
         EXPECT_FALSE(run(broken).succeeded());
         EXPECT_THAT(broken->error(), ::testing::HasSubstr("bundle " + bundle.name + " failed to load"));
         EXPECT_THAT(broken->error(),
+                    ::testing::HasSubstr("bundle content CRC mismatch")); // the loader's reason
+        EXPECT_THAT(broken->error(),
                     ::testing::HasSubstr("cached file " + bundle.fileName + " was damaged and is removed"));
         EXPECT_FALSE(fs::exists(cacheFiles() / bundle.fileName));
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,17 +9,20 @@
 #include <httplib.h>
 
 #include "platform/respkg/HttpClient.h"
+#include "tests/respkg/TestServer.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A loopback HTTPS server with a self-signed certificate made for this test.
+// A loopback HTTPS server with a self-signed certificate made for this test, named `name` in `dir`.
+// /file answers "secret"; /to-file redirects to it; /loop redirects to itself; /away redirects to `away`.
 class TlsServer {
 public:
-    explicit TlsServer(const fs::path& dir) {
-        cert_ = dir / "server.crt";
-        const fs::path key = dir / "server.key";
+    TlsServer(const fs::path& dir, const std::string& name, std::string away = {}) : away_(std::move(away)) {
+        cert_ = dir / (name + ".crt");
+        const fs::path key = dir / (name + ".key");
         const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
                                     "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
                                     key.string() + "' -out '" + cert_.string() + "' >/dev/null 2>&1";
@@ -28,6 +32,11 @@ public:
         server_->Get("/file", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("secret", "text/plain");
         });
+        server_->Get("/to-file",
+                     [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/file"); });
+        server_->Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
+        server_->Get("/away",
+                     [this](const httplib::Request&, httplib::Response& r) { r.set_redirect(away_); });
         port_ = server_->bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         while (!server_->is_running())
@@ -39,10 +48,13 @@ public:
         thread_.join();
     }
     bool ready() const { return made_ && server_ && server_->is_valid(); }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/file"; }
+    std::string url(const std::string& path = "/file") const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
     const fs::path& cert() const { return cert_; }
 
 private:
+    std::string away_;
     fs::path cert_;
     bool made_ = false;
     int port_ = 0;
@@ -67,25 +79,68 @@ respkg::HttpResult fetch(respkg::HttpClient& http, const std::string& url) {
     return result;
 }
 
-TEST(HttpsTest, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
-    fs::path dir = fs::temp_directory_path() / ("qh-https-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    {
-        TlsServer server(dir);
-        ASSERT_TRUE(server.ready()) << "openssl could not make a test certificate";
-
-        respkg::HttpClient untrusting;
-        respkg::HttpResult refused = fetch(untrusting, server.url());
-        EXPECT_FALSE(refused.ok);
-        EXPECT_TRUE(refused.body.empty());
-        EXPECT_FALSE(refused.error.empty());
-
-        respkg::HttpClient trusting(respkg::HttpSettings{server.cert().string()});
-        respkg::HttpResult answered = fetch(trusting, server.url());
-        EXPECT_TRUE(answered.ok) << answered.error;
-        EXPECT_EQ(answered.body, "secret");
+class Https : public ::testing::Test {
+protected:
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
     }
-    fs::remove_all(dir);
+    fs::path dir = testfiles::makeTempDir("qh-https");
+};
+
+TEST_F(Https, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
+    TlsServer server(dir, "server");
+    ASSERT_TRUE(server.ready()) << "openssl could not make a test certificate";
+
+    respkg::HttpClient untrusting;
+    respkg::HttpResult refused = fetch(untrusting, server.url());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.body.empty());
+    EXPECT_FALSE(refused.error.empty());
+
+    respkg::HttpSettings settings;
+    settings.extraCaFile = server.cert().string();
+    respkg::HttpClient trusting(settings);
+    respkg::HttpResult answered = fetch(trusting, server.url());
+    EXPECT_TRUE(answered.ok) << answered.error;
+    EXPECT_EQ(answered.body, "secret");
+}
+
+TEST_F(Https, TheExtraCaFileAddsToTheSystemsRootsAndReplacesNone) {
+    TlsServer systemTrusted(dir, "system");
+    TlsServer extraTrusted(dir, "extra");
+    ASSERT_TRUE(systemTrusted.ready() && extraTrusted.ready());
+    respkg::HttpSettings settings;
+    settings.systemCaFile = systemTrusted.cert().string();
+    settings.extraCaFile = extraTrusted.cert().string();
+    respkg::HttpClient http(settings);
+    for (const TlsServer* server : {&systemTrusted, &extraTrusted}) {
+        respkg::HttpResult result = fetch(http, server->url());
+        EXPECT_TRUE(result.ok) << server->url() << ": " << result.error;
+    }
+}
+
+TEST_F(Https, RedirectsStayOnHttpsAndAreCapped) {
+    testing_support::TestServer plain;
+    plain.setFile("/file", "unprotected");
+    TlsServer server(dir, "server", plain.baseUrl() + "/file");
+    ASSERT_TRUE(server.ready());
+    respkg::HttpSettings settings;
+    settings.extraCaFile = server.cert().string();
+    respkg::HttpClient http(settings);
+
+    respkg::HttpResult followed = fetch(http, server.url("/to-file"));
+    EXPECT_TRUE(followed.ok) << followed.error;
+    EXPECT_EQ(followed.body, "secret");
+
+    respkg::HttpResult downgraded = fetch(http, server.url("/away"));
+    EXPECT_FALSE(downgraded.ok);
+    EXPECT_TRUE(downgraded.body.empty());
+    EXPECT_EQ(plain.requestsFor("/file"), 0);
+
+    respkg::HttpResult looping = fetch(http, server.url("/loop"));
+    EXPECT_FALSE(looping.ok);
+    EXPECT_THAT(looping.error, testing::HasSubstr("redirects"));
 }
 
 } // namespace

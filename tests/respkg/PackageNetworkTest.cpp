@@ -187,7 +187,7 @@ TEST_F(Downloads, TwoFailuresAtOnceGiveOneErrorCallback) {
 
 TEST_F(Downloads, TheCacheNeverHoldsAFileThatFailedItsChecks) {
     auto package = updatedPackage();
-    for (const Fault fault : {Fault{Kind::WrongBytes}, Fault{Kind::Truncate}, Fault{Kind::Drop}}) {
+    for (const Fault& fault : {Fault{Kind::WrongBytes}, Fault{Kind::Truncate}, Fault{Kind::Drop}}) {
         server->clearFaults();
         server->setFault(urlPath(0), fault);
         auto downloader = package->createResourceDownloader(10, 0, 10);

@@ -1,6 +1,7 @@
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, a free port), serving a folder and
 // in-memory files, with faults per path: status codes, truncated bodies, wrong bytes, dropped
-// connections, delays. Counts requests per path and the most transfers it served at once.
+// connections, delays, bodies that trickle, redirects, declared lengths longer than the body. Counts
+// requests per path and the most transfers it served at once.
 #pragma once
 
 #include <algorithm>
@@ -20,12 +21,17 @@ namespace testing_support {
 
 class TestServer {
 public:
-    enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay };
+    // Trickle: `bytesPerStep` body bytes every `delayMs`. Redirect: `status` with `location`.
+    // Overlong: declares `extraBytes` more than the body, sends nothing and holds the line for `delayMs`.
+    enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay, Trickle, Redirect, Overlong };
     struct Fault {
         FaultKind kind = FaultKind::Status;
         int status = 500;
         int times = -1; // how many requests it hits; -1 for all
         int delayMs = 0;
+        int bytesPerStep = 2;
+        std::string location = {};
+        std::size_t extraBytes = 0;
     };
 
     // Answers up to this many requests at once, whatever the machine's core count.
@@ -33,6 +39,7 @@ public:
 
     explicit TestServer(std::filesystem::path root = {}) : root_(std::move(root)) {
         server_.new_task_queue = [] { return new httplib::ThreadPool(concurrentAnswers); };
+        server_.set_tcp_nodelay(true);
         server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             handle(request, response);
         });
@@ -42,6 +49,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
+        stopping_ = true;
         server_.stop();
         thread_.join();
     }
@@ -102,6 +110,11 @@ private:
             response.set_content("fault", "text/plain");
             return;
         }
+        if (fault && fault->kind == FaultKind::Redirect) {
+            response.status = fault->status;
+            response.set_header("Location", fault->location);
+            return;
+        }
         if (!body) {
             response.status = 404;
             return;
@@ -120,7 +133,37 @@ private:
                 });
             return;
         }
+        if (fault && fault->kind == FaultKind::Trickle) return trickle(response, std::move(*body), *fault);
+        if (fault && fault->kind == FaultKind::Overlong) {
+            const int holdMs = fault->delayMs;
+            response.set_content_provider(body->size() + fault->extraBytes, "application/octet-stream",
+                                          [this, holdMs](std::size_t, std::size_t, httplib::DataSink&) {
+                                              pause(holdMs);
+                                              return false;
+                                          });
+            return;
+        }
         response.set_content(*body, "application/octet-stream");
+    }
+
+    void trickle(httplib::Response& response, std::string body, const Fault& fault) {
+        auto shared = std::make_shared<std::string>(std::move(body));
+        const std::size_t step = static_cast<std::size_t>(std::max(1, fault.bytesPerStep));
+        const int delayMs = fault.delayMs;
+        response.set_content_provider(
+            shared->size(), "application/octet-stream",
+            [this, shared, step, delayMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (!pause(delayMs) || !sink.is_writable()) return false;
+                sink.write(shared->data() + offset, std::min(step, shared->size() - offset));
+                return true;
+            });
+    }
+
+    // Sleeps in small steps; false when the server is stopping.
+    bool pause(int ms) {
+        for (int waited = 0; waited < ms && !stopping_; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !stopping_;
     }
 
     std::optional<std::string> find(const std::string& path) const {
@@ -141,6 +184,7 @@ private:
     std::map<std::string, int> counts_;
     std::vector<std::string> targets_;
     std::atomic<int> holdMs_{0};
+    std::atomic<bool> stopping_{false};
     std::atomic<int> active_{0};
     std::atomic<int> maxActive_{0};
 };

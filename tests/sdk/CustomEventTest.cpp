@@ -36,6 +36,10 @@ TEST_F(CustomEventTest, BareEventIsEmptyObject) {
     blank.eventName = std::string(1, ' ');
     blank.eventTag = std::string(2, '\t');
     EXPECT_EQ(blank.ToJson(), "{}");
+    blank.eventName = "\u3000";
+    blank.eventTag = "\u00a0\u3000";
+    blank.orderId = "\u2003";
+    EXPECT_EQ(blank.ToJson(), "{}");
 }
 
 TEST_F(CustomEventTest, PurchasePriceTextBecomesNumber) {

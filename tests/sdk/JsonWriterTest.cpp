@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "platform/engine/JsonWriter.h"
 
@@ -51,6 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"True", JsonValue(true), "true"}, WriteCase{"False", JsonValue(false), "false"},
         WriteCase{"Character", JsonValue(u'x'), R"("x")"},
         WriteCase{"CharacterEscaped", JsonValue(u'\u00e9'), R"("\u00e9")"},
+        WriteCase{"Char32Character", JsonValue(U'x'), R"("x")"},
+        WriteCase{"WideCharacter", JsonValue(L'x'), R"("x")"},
+        WriteCase{"Utf8Character", JsonValue(u8'x'), R"("x")"},
+        WriteCase{"PlainChar", JsonValue('x'), R"("x")"},
+        WriteCase{"PlainCharLatin1", JsonValue(static_cast<char>(0xe9)), R"("\u00e9")"},
+        WriteCase{"Char32BeyondBmp", JsonValue(U'\U0001F600'), R"("\ud83d\ude00")"},
+        WriteCase{"LoneSurrogateUnit", JsonValue(char16_t{0xd83d}), R"("\ud83d")"},
+        WriteCase{"UnsignedChar", JsonValue(static_cast<unsigned char>(200)), "200"},
+        WriteCase{"SignedChar", JsonValue(static_cast<signed char>(-3)), "-3"},
         WriteCase{"Int8", JsonValue(std::int8_t{-5}), "-5"},
         WriteCase{"Int64Max", JsonValue(std::numeric_limits<std::int64_t>::max()), "9223372036854775807"},
         WriteCase{"Int64Min", JsonValue(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
@@ -71,6 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MaxDouble", JsonValue(std::numeric_limits<double>::max()), "1.7976931348623157E+308"},
         WriteCase{"Denormal", JsonValue(5e-324), "4.94065645841247E-324"},
         WriteCase{"Zero", JsonValue(0.0), "0"}, WriteCase{"Decimal", JsonValue(1.25L), "1.25"},
+        WriteCase{"NegativeZero", JsonValue(-0.0), "-0"},
+        WriteCase{"FloatNegativeZero", JsonValue(-0.0f), "-0"},
+        WriteCase{"SeventeenDigitsFixed", JsonValue(1.0 / 3 * 1000), "333.33333333333331"},
+        WriteCase{"SeventeenDigitsBelowOne", JsonValue(0.1 + 0.7), "0.79999999999999993"},
+        WriteCase{"SeventeenDigitsSmall", JsonValue(0.00012345678901234567), "0.00012345678901234567"},
+        WriteCase{"SeventeenDigitsTieToEven", JsonValue(123456789012345.125), "123456789012345.12"},
+        WriteCase{"SixteenDigitShortest", JsonValue(1234567890123456.7), "1234567890123456.8"},
+        WriteCase{"TwoToFiftyThree", JsonValue(9007199254740992.0), "9007199254740992"},
+        WriteCase{"TwoToSixtyThree", JsonValue(9223372036854775808.0), "9.2233720368547758E+18"},
+        WriteCase{"TenToSixteen", JsonValue(1e16), "1E+16"},
+        WriteCase{"LargeSeventeenDigits", JsonValue(123456789012345680.0), "1.2345678901234568E+17"},
+        WriteCase{"TenToHundred", JsonValue(1e100), "1E+100"},
+        WriteCase{"NegativeTinyExponent", JsonValue(-1e-5), "-1E-05"},
+        WriteCase{"SmallestNormal", JsonValue(2.2250738585072014e-308), "2.2250738585072014E-308"},
+        WriteCase{"Subnormal", JsonValue(1e-310), "9.99999999999997E-311"},
+        WriteCase{"FloatMax", JsonValue(std::numeric_limits<float>::max()), "3.40282347E+38"},
+        WriteCase{"FloatTwoToTwentyFour", JsonValue(16777216.0f), "16777216"},
+        WriteCase{"FloatNineDigitWhole", JsonValue(123456789.0f), "123456792"},
+        WriteCase{"FloatSevenDigitWhole", JsonValue(9999999.0f), "9999999"},
+        WriteCase{"FloatSubnormal", JsonValue(1e-45f), "1.401298E-45"},
+        WriteCase{"FloatThreeTenths", JsonValue(0.1f * 3), "0.3"},
         WriteCase{"NaN", JsonValue(std::nan("")), "NaN"},
         WriteCase{"Infinity", JsonValue(std::numeric_limits<double>::infinity()), "Infinity"},
         WriteCase{"MinusInfinity", JsonValue(-std::numeric_limits<float>::infinity()), "-Infinity"},
@@ -89,6 +123,44 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"k":"w","none":null})"},
         WriteCase{"KeysEscaped", JsonValue(mapOf({{"\xc3\xa9\"", 1}})), R"({"\u00e9\"":1})"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+// The general format of C's printf: %.15G when it reads back, else %.17G (%.7G and %.9G for floats).
+std::string printfGeneral(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    if (std::strtod(buffer, nullptr) != value) std::snprintf(buffer, sizeof buffer, "%.17G", value);
+    return buffer;
+}
+
+std::string printfGeneral(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) != value)
+        std::snprintf(buffer, sizeof buffer, "%.9G", static_cast<double>(value));
+    return buffer;
+}
+
+// Every finite bit pattern, short decimals (prices, coordinates) and integers, against printf.
+TEST(CompactWriterNumbers, MatchPrintfGeneralFormat) {
+    std::mt19937_64 random(20261230);
+    int mismatches = 0;
+    auto check = [&](auto value) {
+        if (!std::isfinite(value)) return;
+        const std::string ours = JsonWriter::write(JsonValue(value));
+        const std::string theirs = printfGeneral(value);
+        if (ours != theirs && ++mismatches <= 5) ADD_FAILURE() << ours << " != " << theirs;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        check(std::bit_cast<double>(bits));
+        check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+        check(static_cast<double>(bits % 100000000) / 100);
+        check(static_cast<double>(bits >> (bits % 64)));
+        check(std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 200) - 150));
+        check(static_cast<float>(bits % 1000000) / 1000);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
 
 TEST(CompactWriterMaps, NestedMapsAreSharedNotCopied) {
     auto inner = std::make_shared<JsonMap>();

@@ -29,6 +29,7 @@
 #include "platform/java/MessageDelivery.h"
 #include "platform/java/PlayerMessageQueue.h"
 #include "tests/java/JavaCallLog.h"
+#include "tests/support/AttributionStoreReset.h"
 
 namespace answerstest {
 
@@ -56,6 +57,7 @@ protected:
         javaBridge.callStatic("reset", {});
         java::JavaClass("com.quellhaven.tests.FakeActivity").callStatic("install", {Text("main-activity")});
         QuorinSDKNS::registerQuorinSDKComponents(engine.components());
+        testsupport::resetAttributionStore();
         auto bridge = QuorinSDKNS::QuorinSDKBridgeFactory::instance;
         QuorinSDKNS::QuorinSDKAd::instance() = std::make_shared<QuorinSDKNS::BridgeAdapterInterface>(bridge);
         QuorinSDKNS::QuorinSDKUserAccount::instance() =

@@ -406,10 +406,16 @@ TEST_F(AttributionAnswerTest, ANonBlankReportIsSavedBeforeItIsParsed) {
     EXPECT_EQ(savedText(), report);                               // blank reports store nothing
     EXPECT_EQ(log.texts(engine::LogLevel::Exception).size(), 1u); // white space alone is no JSON
 
+    deliver("setAttributionInfo", Text("\u3000\u00a0"));
+    frame();
+    EXPECT_EQ(savedText(), report); // Unicode white space is blank too
+    EXPECT_EQ(log.texts(engine::LogLevel::Exception).size(), 2u);
+    log.clear();
+
     deliver("setAttributionInfo", Text("not json"));
     frame();
     EXPECT_EQ(savedText(), "not json"); // stored and saved, then the parse fails
-    EXPECT_EQ(log.texts(engine::LogLevel::Exception).size(), 2u);
+    EXPECT_EQ(log.texts(engine::LogLevel::Exception).size(), 1u);
 }
 
 } // namespace

@@ -96,6 +96,27 @@ TEST_F(DemoTest, AttributionIsLoggedOnlyForAReport) {
             R"(get Attribution  {"attrid":"","network":"organic","campaign":"","adgroup":"","creative":""})"));
 }
 
+// A game's copy of the sample with its two handlers changed.
+class EditedDemo : public QuorinSDKDemo {
+public:
+    void AttationInfoCallback(const std::optional<AttributionInfo>& info) const override {
+        log("edited attribution " + (info ? info->network : std::string("none")));
+    }
+    void InitCallback(const std::optional<InitSuccessResult>& result) const override {
+        log("edited init " + (result ? result->msg : std::string("none")));
+    }
+};
+
+TEST_F(DemoTest, TheSampleRegistersItsOwnMembers) {
+    startSdk(true);
+    engine::SceneObject::create("Demo")->addComponent<EditedDemo>();
+    frame();
+    deliver("setAttributionInfo", Text(R"({"network":"organic"})"));
+    frame();
+    EXPECT_THAT(infoLines(), testing::IsSupersetOf({"edited init ok", "edited attribution organic"}));
+    EXPECT_TRUE(javaCalls().empty()); // the edited init handler checks no login
+}
+
 TEST_F(DemoTest, WithoutAnSdkComponentTheSampleDoesNothing) {
     addDemo();
     frame();

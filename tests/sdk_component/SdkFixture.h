@@ -27,6 +27,7 @@
 #include "platform/java/JavaClass.h"
 #include "platform/java/MessageDelivery.h"
 #include "tests/java/JavaCallLog.h"
+#include "tests/support/AttributionStoreReset.h"
 
 namespace sdktest {
 
@@ -63,6 +64,7 @@ protected:
         : root(makeRoot()), clock(std::make_shared<engine::ManualClock>()), capture(log),
           engine(settings(root, clock)), delivery(engine) {
         QuorinSDKNS::registerQuorinSDKComponents(engine.components());
+        testsupport::resetAttributionStore();
         javaBridge.reset();
         consentHelper.reset();
         installActivity("main-activity");
@@ -96,7 +98,12 @@ protected:
         java::JavaClass("com.quellhaven.tests.FakeActivity").callStatic("install", {std::move(name)});
     }
 
-    void frames(int count = 1, double seconds = 1.0 / 60) { engine.frameLoop().run(count, seconds); }
+    void frames(int count = 1, double seconds = 1.0 / 60) {
+        for (int i = 0; i < count; ++i) {
+            clock->advance(seconds);
+            engine.frameLoop().step();
+        }
+    }
 
     void writeStreamingFile(const std::string& name, const std::string& content) const {
         std::ofstream(root / "streaming" / name, std::ios::binary) << content;

@@ -1,6 +1,10 @@
+#include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
 #include "SdkFixture.h"
+#include "platform/engine/Error.h"
 #include "platform/engine/JsonRecord.h"
 #include "platform/java/JavaError.h"
+
+#include <stdexcept>
 
 namespace sdktest {
 namespace {
@@ -10,6 +14,7 @@ using QuorinSDKNS::AttributionInfo;
 using QuorinSDKNS::QuorinSDK;
 using QuorinSDKNS::State;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class Services : public SdkFixture {
@@ -84,6 +89,12 @@ INSTANTIATE_TEST_SUITE_P(
               {string(R"({"eventName":"CLIENT_INTO_GAME","params":{"server_id":"","server_name":"",)"
                       R"("role_id":"","role_name":" role 1 "}})")}}}},
         AnalyticsCase{
+            "UploadIntoGameUnicodeBlanksBecomeEmpty",
+            [](QuorinSDK& s) { s.UploadIntoGame("\u3000", "\u00a0", "\u3000\u2003", "\u3000r\u00a0"); },
+            {{"log",
+              {string(R"({"eventName":"CLIENT_INTO_GAME","params":{"server_id":"","server_name":"",)"
+                      R"("role_id":"","role_name":"\u3000r\u00a0"}})")}}}},
+        AnalyticsCase{
             "UploadIntoGameExample",
             [](QuorinSDK& s) { s.UploadIntoGame("3", " ", "17", ""); },
             {{"log",
@@ -103,6 +114,30 @@ TEST_F(Services, StaticInfoIsAskedEveryTime) {
     EXPECT_EQ(first->isProxy, -1);
     EXPECT_EQ(second, std::nullopt);
     EXPECT_EQ(javaBridge.calls().size(), 2u);
+}
+
+// The header lets the shared bridge be none: every member then raises the platform error, never crashes.
+TEST_F(Services, WithoutASharedBridgeEveryMemberRaisesAnError) {
+    struct Restore {
+        std::shared_ptr<QuorinSDKNS::QuorinSDKBridge> saved = QuorinSDKNS::QuorinSDKBridgeFactory::instance;
+        ~Restore() { QuorinSDKNS::QuorinSDKBridgeFactory::instance = saved; }
+    } restore;
+    QuorinSDKNS::QuorinSDKBridgeFactory::instance = nullptr;
+    const std::vector<std::function<void()>> calls = {[&] { sdk.Log(std::string("CLIENT_INTO_GAME")); },
+                                                      [&] { sdk.UploadIntoGame("1", "s", "2", "r"); },
+                                                      [&] { sdk.logThirdLevel(1); },
+                                                      [&] { sdk.GetStaticInfo(); },
+                                                      [&] { sdk.IsPrivacyOptionsRequired(); },
+                                                      [&] { sdk.shareFacebook("u", {}, nullptr, nullptr); }};
+    for (const auto& call : calls) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const engine::Error& error) {
+            EXPECT_STREQ(error.what(), "QuorinSDK: the SDK component has no bridge");
+        }
+    }
+    EXPECT_THAT(javaBridge.calls(), IsEmpty());
 }
 
 TEST_F(Services, JavaErrorsOfAnalyticsReachTheCaller) {
@@ -187,6 +222,8 @@ TEST_F(Attribution, DamagedSavedTextRaisesAndIsTriedAgain) {
     EXPECT_THROW(store.GetAttributionInfo(), engine::Error);
     engine.preferences().setString(key, "  ");
     EXPECT_EQ(store.GetAttributionInfo(), std::nullopt);
+    engine.preferences().setString(key, "\u3000\u00a0");
+    EXPECT_EQ(store.GetAttributionInfo(), std::nullopt);
     engine.preferences().setString(key, R"({"attrid":"fixed"})");
     EXPECT_EQ(store.GetAttributionInfo()->attrid, "fixed");
 }
@@ -235,6 +272,19 @@ TEST_F(RemoteConfig, WaitingHandlersAreServedByEveryAnswer) {
     sdk.fetchComplete(answer(false, "2"));
 
     EXPECT_THAT(heard, ElementsAre("a:ok 1", "b:ok 1", "a:failed 2", "b:failed 2"));
+}
+
+TEST_F(RemoteConfig, AFailingHandlerIsLoggedAndTheOthersStillRun) {
+    sdk.getRemoteConfigAsync(note("a"));
+    sdk.getRemoteConfigAsync([](const auto&) { throw std::runtime_error("handler broke"); });
+    sdk.getRemoteConfigAsync(note("b"));
+
+    sdk.fetchComplete(answer(true, "1"));
+    sdk.fetchComplete(answer(true, "2"));
+
+    EXPECT_THAT(heard, ElementsAre("a:ok 1", "b:ok 1", "a:ok 2", "b:ok 2"));
+    EXPECT_THAT(log.texts(engine::LogLevel::Exception),
+                ElementsAre(HasSubstr("handler broke"), HasSubstr("handler broke")));
 }
 
 TEST_F(RemoteConfig, LaterRequestIsAnsweredAtOnceWithTheKeptAnswerEvenAFailedOne) {

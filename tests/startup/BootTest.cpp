@@ -9,6 +9,7 @@
 
 struct BootProbe {
     static std::shared_ptr<PatchOperation> operation(const Boot& boot) { return boot.patchOperation_.lock(); }
+    static void quit(Boot& boot) { boot.Quit(); }
 };
 
 namespace {
@@ -56,6 +57,7 @@ TEST_F(BootSequence, NormalStartLogsInOrderLoadsTheGameCodeAndEntersTheHotUpdate
     EXPECT_EQ(boot->HotUpdateAssembly()->name(), "HotUpdate.dll.bytes");
     EXPECT_TRUE(AssetManager::Instance()->AssetsReady);
     EXPECT_TRUE(hotUpdateSceneLoaded());
+    EXPECT_EQ(boot->StopError(), "");
 
     // Boot and the localization instance survive the single-mode load; the first scene and the window do not.
     auto& scenes = engineInstance->scenes();
@@ -173,6 +175,7 @@ TEST_P(BootSequenceFailure, EndsTheSequenceWithAnErrorLine) {
     ASSERT_EQ(errors().size(), 1u) << allLog();
     EXPECT_THAT(errors()[0], HasSubstr("CheckUpdate stopped: "));
     EXPECT_THAT(errors()[0], HasSubstr(GetParam().error));
+    EXPECT_EQ(Boot::Instance()->StopError(), errors()[0]) << "what the player reads to see the stop";
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_FALSE(logged("热更代码加载完成"));
@@ -240,6 +243,7 @@ TEST_F(StartUpFixture, AMissingPatchWindowTemplateEndsTheSequence) {
     loadScene("FirstScene", firstScene(0));
     ASSERT_TRUE(runUntil([&] { return !errors().empty(); }, 10));
     EXPECT_THAT(errors(), ElementsAre("CheckUpdate stopped: the built-in template PatchWindow is missing"));
+    EXPECT_EQ(Boot::Instance()->StopError(), errors()[0]);
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_FALSE(logged("等待加载热更代码"));
@@ -321,10 +325,71 @@ TEST_F(BootSequence, AnAbortedFlowEndsTheSequence) {
     EXPECT_FALSE(AssetManager::Instance()->AssetsReady);
 }
 
+TEST_F(BootSequence, SettingsGivenAtRegistrationWinOverTheEnvironmentAndReachTheFlowOnce) {
+    ::setenv(Boot::ServerAddressVariable, "https://from-the-environment.example", 1);
+    startEngine(playerBuiltin, playerStreaming);
+    Boot::Settings settings;
+    settings.ResServerAddress = "https://given.example";
+    Boot::Register(engineInstance->components(), settings);
+    loadScene("FirstScene", firstScene(2));
+    ::unsetenv(Boot::ServerAddressVariable);
+    ASSERT_TRUE(runUntil([&] { return logged("UpDateManager LoadDone"); }, 10));
+    EXPECT_EQ(Boot::Instance()->ResServerAddress, "https://given.example");
+    const std::string folder = "https://given.example/CDN/Quellhaven/Android/1.0";
+    EXPECT_THAT(infoLinesStartingWith({"https://"}),
+                ElementsAre("https://given.example", folder, "https://given.example", folder));
+}
+
+TEST_F(BootSequence, WithoutGivenSettingsTheEnvironmentIsReadWhenBootIsConstructed) {
+    ::setenv(Boot::ServerAddressVariable, "https://from-the-environment.example", 1);
+    ::setenv(Boot::ExtraCaFileVariable, "", 1);
+    const Boot::Settings settings = Boot::SettingsFromEnvironment();
+    ::unsetenv(Boot::ServerAddressVariable);
+    ::unsetenv(Boot::ExtraCaFileVariable);
+    EXPECT_EQ(settings.ResServerAddress, "https://from-the-environment.example");
+    EXPECT_EQ(settings.ExtraCaFile, "");
+    EXPECT_EQ(Boot::SettingsFromEnvironment().ResServerAddress, Boot::DefaultResServerAddress);
+}
+
+TEST_F(BootSequence, QuitAsksTheEngineToQuit) {
+    startEngine(playerBuiltin, playerStreaming);
+    loadScene("FirstScene", firstScene(0));
+    EXPECT_FALSE(engineInstance->application().quitRequested());
+    BootProbe::quit(*Boot::Instance());
+    EXPECT_TRUE(engineInstance->application().quitRequested());
+}
+
 TEST_F(BootSequence, ThePlayModeLineNamesAValueOutsideTheFourByItsNumber) {
     startEngine(playerBuiltin, playerStreaming);
     loadScene("FirstScene", firstScene(7));
     EXPECT_THAT(infoLinesStartingWith({"资源系统运行模式"}), ElementsAre("资源系统运行模式：7"));
+}
+
+// Loads queued in one frame start at the package's next update, highest priority first; probe loads at 101
+// and 99 queued beside the hot-update scene's load pin its priority to 100.
+TEST_F(BootSequence, TheHotUpdateSceneIsRequestedAtPriorityHundred) {
+    start([](const fs::path& content) {
+        testfiles::writeText(content / "Assets/Probe/above.txt", "a");
+        testfiles::writeText(content / "Assets/Probe/below.txt", "b");
+    });
+    ASSERT_TRUE(runUntil([&] { return AssetManager::Instance()->AssetsReady || !errors().empty(); }));
+    ASSERT_THAT(errors(), IsEmpty());
+    ASSERT_FALSE(hotUpdateSceneLoaded()); // requested in this frame, started at the next update
+
+    auto package = respkg::ResourceSystem::current().defaultPackage();
+    std::vector<std::string> order;
+    auto probe = [&](const char* location, int priority) {
+        auto handle = package->loadAssetAsync(location, std::nullopt, priority);
+        handle->onCompleted([&, priority] {
+            order.push_back(std::to_string(priority) + (hotUpdateSceneLoaded() ? " after" : " before"));
+        });
+        return handle;
+    };
+    auto above = probe("Assets/Probe/above.txt", 101);
+    auto below = probe("Assets/Probe/below.txt", 99);
+    frame();
+    EXPECT_THAT(order, ElementsAre("101 before", "99 after"));
+    EXPECT_TRUE(hotUpdateSceneLoaded());
 }
 
 TEST_F(BootSequence, TheLogoCallsCheckUpdateOneFrameAfterItStarts) {

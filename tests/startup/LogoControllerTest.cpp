@@ -56,4 +56,42 @@ TEST_F(LogoOnCreate, WithoutALogoObjectTheCapStillApplies) {
     EXPECT_TRUE(log.texts(engine::LogLevel::Error).empty());
 }
 
+// The hooks the content may call by name: LogoAnimator shows the logo and ends after 3 s of scaled time.
+TEST_F(LogoOnCreate, TheLogoAnimatorShowsTheLogoAndWaitsThreeSeconds) {
+    startEngine(playerBuiltin, playerStreaming, {720, 1280, false});
+    loadScene("FirstScene", firstScene(0, false));
+    auto* controller = engineInstance->scenes().findObject("LogoController")->getComponent<LogoController>();
+    ASSERT_NE(controller, nullptr);
+    auto* logo = engineInstance->scenes().findObject("Logo");
+    ASSERT_FALSE(logo->activeSelf());
+
+    const double started = engineInstance->frameLoop().time();
+    auto animator = controller->startRoutine("LogoAnimator");
+    EXPECT_TRUE(logo->activeSelf()); // shown inside the start call
+    while (!animator.isDone() && engineInstance->frameLoop().time() - started < 4) {
+        clock->advance(0.25);
+        engineInstance->frameLoop().step();
+    }
+    EXPECT_TRUE(animator.isDone());
+    EXPECT_GE(engineInstance->frameLoop().time() - started, 3.0);
+    EXPECT_LT(engineInstance->frameLoop().time() - started, 3.5);
+
+    EXPECT_TRUE(controller->callOperation("FadeToBlack", std::nullopt));
+    EXPECT_TRUE(controller->callOperation("LogoInitDone", std::nullopt));
+    EXPECT_FALSE(controller->callOperation("NoSuchHook", std::nullopt));
+}
+
+TEST_F(LogoOnCreate, KeepAcrossScenesKeepsItsObjectThroughASingleSceneLoad) {
+    startEngine(playerBuiltin, playerStreaming, {720, 1280, false});
+    loadScene("First",
+              nlohmann::ordered_json::parse(
+                  R"([{"name": "Kept", "components": [{"type": "KeepAcrossScenes"}]}, {"name": "Plain"}])"));
+    loadScene("Second", nlohmann::ordered_json::parse(R"([{"name": "Other"}])"));
+    auto& scenes = engineInstance->scenes();
+    ASSERT_NE(scenes.findObject("Kept"), nullptr);
+    EXPECT_TRUE(scenes.findObject("Kept")->scene().isKeptScene());
+    EXPECT_EQ(scenes.findObject("Plain"), nullptr);
+    EXPECT_NE(scenes.findObject("Other"), nullptr);
+}
+
 } // namespace

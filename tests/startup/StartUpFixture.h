@@ -85,6 +85,8 @@ protected:
         settings.dataRoot = root / "data";
         settings.clock = clock;
         settings.screen = screen;
+        Boot::ResetForNewEngine();
+        AssetManager::Instance()->AssetsReady = false; // the one asset service outlives each engine
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         registerMainRecords(engineInstance->records());
@@ -112,7 +114,8 @@ protected:
     }
 
     void frame() {
-        engineInstance->frameLoop().run(1, 1.0 / 60);
+        clock->advance(1.0 / 60);
+        engineInstance->frameLoop().step();
         if (respkg::ResourceSystem::exists()) respkg::ResourceSystem::current().waitForNetwork(1);
     }
     bool runUntil(const std::function<bool()>& done, int maxFrames = 3000) {

@@ -86,6 +86,15 @@ TEST_F(FlowTest, HostFlowFindsFilesWaitsForThePlayerDownloadsAndClearsTheCache) 
     EXPECT_TRUE(log.texts(engine::LogLevel::Warning).empty());
 }
 
+TEST_F(FlowTest, TheManifestStepSavesTheVersionAsThePackagesActiveVersion) {
+    buildVersion(appVersion, {200});
+    const fs::path activeVersion = root / "data" / "DefaultPackage" / "ActiveVersion";
+    startFlow();
+    ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmCreatePackageDownloader"; }));
+    ASSERT_TRUE(fs::exists(activeVersion));
+    EXPECT_EQ(testing_support::readText(activeVersion), appVersion);
+}
+
 TEST_F(FlowTest, NothingToDownloadEndsAtTheNextUpdateWithoutClearingTheCache) {
     buildVersion(appVersion, {200, 200});
     startFlow();
@@ -374,7 +383,7 @@ protected:
     // Frames without time passing, so that whatever a step started reaches the server.
     bool pumpUntil(const std::function<bool()>& condition, int maxFrames) {
         for (int i = 0; i < maxFrames && !condition(); ++i) {
-            engineInstance->frameLoop().run(1, 0.0);
+            engineInstance->frameLoop().step();
             respkg::ResourceSystem::current().waitForNetwork(5);
         }
         return condition();
@@ -387,11 +396,14 @@ TEST_P(FlowWaitTest, TheStepWaitsHalfASecondOfRealTimeAfterPostingItsStatus) {
     startFlow();
     ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == c.node; }));
     const int before = c.progress(*server, messages);
-    engineInstance->frameLoop().run(1, 0.2);
-    engineInstance->frameLoop().run(1, 0.2);
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
     pumpUntil([] { return false; }, 5);
     EXPECT_EQ(c.progress(*server, messages), before) << "at 0.4 s";
-    engineInstance->frameLoop().run(1, 0.2);
+    clock->advance(0.2);
+    engineInstance->frameLoop().step();
     EXPECT_TRUE(pumpUntil([&] { return c.progress(*server, messages) > before; }, 200)) << "at 0.6 s";
 }
 

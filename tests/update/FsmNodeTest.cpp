@@ -38,8 +38,7 @@ protected:
         WindowFixture::SetUp();
         WaitingNode::record = &record;
         owner = std::make_unique<PatchOperation>("DefaultPackage", "BuiltinBuildPipeline",
-                                                 respkg::PlayMode::HostPlayMode,
-                                                 [] { return HostServerSettings{}; });
+                                                 respkg::PlayMode::HostPlayMode, HostServerSettings{});
         machine = std::make_unique<engine::StateMachine<PatchOperation>>(*owner);
         machine->addNode<WaitingNode>();
         machine->run<WaitingNode>();
@@ -51,8 +50,10 @@ protected:
         WaitingNode::record = nullptr;
     }
     void frames(int count, double seconds) {
-        for (int i = 0; i < count; ++i)
-            engineInstance->frameLoop().run(1, seconds);
+        for (int i = 0; i < count; ++i) {
+            clock->advance(seconds);
+            engineInstance->frameLoop().step();
+        }
     }
     // Whether the step's frame still holds the record's value.
     bool frameHolds() const { return record.held.use_count() > 1; }

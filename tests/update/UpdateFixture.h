@@ -15,6 +15,7 @@
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/EventDefine/UserEventDefine.h"
 #include "Main/MainComponents.h"
+#include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
 #include "platform/engine/Button.h"
@@ -114,6 +115,7 @@ protected:
         settings.platform = platform;
         settings.clock = clock;
         capture = std::make_unique<engine::ScopedLogSink>(log);
+        Boot::ResetForNewEngine();
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         engineInstance->messageBus().initialize();
@@ -189,7 +191,7 @@ protected:
         // Let requests in flight finish, so that no step stays suspended on them; timed waits do not end
         // here and are released with the engine.
         for (int i = 0; i < 20; ++i) {
-            engineInstance->frameLoop().run(1, 0.0);
+            engineInstance->frameLoop().step();
             respkg::ResourceSystem::current().waitForNetwork(2);
         }
         operation.reset();
@@ -236,10 +238,8 @@ protected:
                    std::string buildPipeline = "BuiltinBuildPipeline", const char* baseAddress = nullptr) {
         openWindow();
         const std::string base = baseAddress ? baseAddress : server->baseUrl();
-        operation =
-            std::make_shared<PatchOperation>("DefaultPackage", std::move(buildPipeline), mode, [base] {
-                return HostServerSettings{base, appVersion};
-            });
+        operation = std::make_shared<PatchOperation>("DefaultPackage", std::move(buildPipeline), mode,
+                                                     HostServerSettings{base, appVersion});
         messages
             .listen(); // after the flow's own listeners, so user messages are recorded before their effect
         respkg::ResourceSystem::current().startOperation(operation);
@@ -247,7 +247,8 @@ protected:
 
     // One frame, a tenth of a second later, then a short wait for the network.
     void frame() {
-        engineInstance->frameLoop().run(1, 0.1);
+        clock->advance(0.1);
+        engineInstance->frameLoop().step();
         respkg::ResourceSystem::current().waitForNetwork(2);
     }
     // Runs frames until `condition` holds; false when it never did.

@@ -208,7 +208,7 @@ TEST_F(WindowTest, DestroyingTheWindowRemovesItsListeners) {
     P::InitializeFailed::SendEventMessage();
     P::PackageVersionUpdateFailed::SendEventMessage();
     engine::destroy(*window);
-    engineInstance->frameLoop().run(1);
+    engineInstance->frameLoop().step();
     EXPECT_FALSE(window);
     EXPECT_EQ(windowListeners(), recorderListeners);
     messages.entries.clear();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -54,9 +55,25 @@ std::string bundleNameOf(const std::string& folder) {
     return name;
 }
 
+// Whole path segments: "Assets/Codes" matches "Assets/Codes" and "Assets/Codes/Sub", not "Assets/CodesOld".
+bool matchesSegmentPrefix(const std::string& folder, std::string_view prefix) {
+    while (prefix.ends_with('/'))
+        prefix.remove_suffix(1);
+    if (prefix.empty()) return true;
+    return folder.starts_with(prefix) && (folder.size() == prefix.size() || folder[prefix.size()] == '/');
+}
+
 bool matchesPrefix(const std::string& folder, const std::vector<std::string>& prefixes) {
     return std::any_of(prefixes.begin(), prefixes.end(),
-                       [&](const std::string& prefix) { return folder.starts_with(prefix); });
+                       [&](const std::string& prefix) { return matchesSegmentPrefix(folder, prefix); });
+}
+
+// A problem of the package system's file-name checks as an error naming the content that gave the name.
+void checkWrittenName(const std::optional<std::string>& problem, const std::string& fileName,
+                      const std::string& source) {
+    if (problem)
+        throw engine::Error(source + " cannot be named safely: it gives the file name \"" + fileName +
+                            "\", which the package system rejects (" + *problem + ")");
 }
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
@@ -100,8 +117,11 @@ void writeSimulatedBuild(const BuildOptions& options, const std::vector<SourceAs
     simulated.packageName = options.packageName;
     simulated.version = "Simulate";
     simulated.root = fs::absolute(options.contentRoot);
-    for (const auto& asset : assets)
+    for (const auto& asset : assets) {
+        checkWrittenName(respkg::packageFileNameProblem(asset.file), asset.file,
+                         "content file \"" + asset.file + "\"");
         simulated.assets[asset.location] = {asset.kind, asset.file};
+    }
     const fs::path path =
         respkg::SimulatedBuild::manifestPath(options.streamingAssetsRoot / respkg::simulationFolderName,
                                              options.buildPipeline, options.packageName);
@@ -137,8 +157,10 @@ respkg::PackageManifest build(const BuildOptions& options) {
         info.fileSize = bytes.size();
         info.fileCrc = respkg::crc32Of(bytes);
         info.fileName = info.name + "_" + hex8(info.fileCrc) + ".bundle";
+        checkWrittenName(respkg::remoteFileNameProblem(info.fileName), info.fileName,
+                         "content folder \"" + folder + "\"");
         for (const SourceAsset* asset : members)
-            manifest.assets.push_back({asset->location, asset->kind, info.name});
+            manifest.addAsset({asset->location, asset->kind, info.name});
         manifest.bundles.push_back(info);
         files.emplace_back(info, std::move(bytes));
     }
@@ -159,9 +181,10 @@ respkg::PackageManifest build(const BuildOptions& options) {
         const fs::path builtin =
             options.streamingAssetsRoot / respkg::builtinFolderName / options.packageName;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        // `files` holds the bundles in the order of `byFolder`.
+        auto folderIt = byFolder.begin();
+        for (std::size_t i = 0; i < files.size(); ++i, ++folderIt) {
             const auto& [info, bytes] = files[i];
-            const auto folderIt = std::next(byFolder.begin(), static_cast<std::ptrdiff_t>(i));
             if (!matchesPrefix(folderIt->first, options.builtinPrefixes)) continue;
             writeFile(builtin / info.fileName, bytes);
             list.push_back(info.fileName);

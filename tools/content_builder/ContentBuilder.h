@@ -5,8 +5,10 @@
 // a file "<path>.<kind>.json" (kind: text, record, template, scene, texture, spritesheet) has the location
 // <path> and that kind; every other file is a text asset stored as its bytes. Hidden files are skipped.
 // The assets of one folder form one bundle, named after the folder ("Assets/UI" -> "assets_ui"), stored as
-// "<bundle>_<crc32 hex>.bundle". Building two versions into one output folder keeps both manifests and
-// every bundle; the version file names the last one built.
+// "<bundle>_<crc32 hex>.bundle". Every file name written passes the package system's file-name check; a
+// folder (or, for the simulated build, a file) whose name fails it is an error naming it. Building two
+// versions into one output folder keeps both manifests and every bundle; the version file names the last
+// one built.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +25,13 @@ struct BuildOptions {
     std::string packageName = "DefaultPackage";
     std::string version;
     std::filesystem::path outputDir; // the package's folder on the resource server
-    // Bundles whose folder starts with one of these prefixes are scrambled ("" matches all).
+    // Bundles whose folder starts with one of these prefixes, in whole path segments, are scrambled (""
+    // matches all; "Assets/Codes" matches "Assets/Codes/Sub" but not "Assets/CodesOld").
     std::vector<std::string> encryptPrefixes;
     std::uint8_t key = 0;
     // When set with builtinPrefixes: <streamingAssetsRoot>/BuiltinPackages/<package>/ gets the version,
-    // the manifest and the bundles whose folder starts with one of builtinPrefixes ("" matches all).
+    // the manifest and the bundles whose folder starts with one of builtinPrefixes (in whole segments, as
+    // above).
     std::filesystem::path streamingAssetsRoot;
     std::vector<std::string> builtinPrefixes;
     // When set: "BuildinFileManifest.record.json" listing the built-in bundle files is written here.

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     try {
         const auto manifest = contentbuilder::build(options);
         std::cout << "built " << manifest.packageName << " " << manifest.version << ": "
-                  << manifest.bundles.size() << " bundles, " << manifest.assets.size() << " assets\n";
+                  << manifest.bundles.size() << " bundles, " << manifest.assetCount() << " assets\n";
     } catch (const std::exception& error) {
         std::cerr << "content_builder: " << error.what() << "\n";
         return 1;

@@ -3,22 +3,32 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "StatusView.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ShownObjectPath.h"
 
 namespace {
 
-engine::SceneObject* findByPath(engine::Engine& engine, const std::string& path) {
-    auto slash = path.find('/');
-    engine::SceneObject* root = engine.scenes().findObject(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    return root->find(path.substr(slash + 1));
+void press(engine::Engine& engine, const std::string& path) {
+    engine::SceneObject* object = engine::findShownObject(engine.scenes(), path);
+    auto* button = object ? object->getComponent<engine::Button>() : nullptr;
+    if (!button || !button->press()) engine::log::warning("no active button at " + path);
+}
+
+// The "press" path that an Enter, "y" or "n" line stands for; empty when nothing on screen takes it.
+std::string answerPath(engine::Engine& engine, const std::string& line) {
+    const StatusView view = readStatusView(engine);
+    if (line.empty() && !view.boxes.empty()) return view.boxes.back().okPath;
+    if (view.dialogs.empty()) return {};
+    return line == "n" ? view.dialogs.back().noPath : view.dialogs.back().okPath;
 }
 
 } // namespace
 
-ConsoleInput::ConsoleInput(engine::Engine& engine) : engine_(engine), reader_([this] { readLines(); }) {}
+ConsoleInput::ConsoleInput(engine::Engine& engine, std::function<void(const std::string&)> lineRead)
+    : engine_(engine), lineRead_(std::move(lineRead)), reader_([this] { readLines(); }) {}
 
 ConsoleInput::~ConsoleInput() {
     stop_ = true;
@@ -37,6 +47,8 @@ void ConsoleInput::readLines() {
         for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (lineRead_) lineRead_(line);
             engine_.post([this, line] { execute(engine_, line); });
         }
     }
@@ -47,13 +59,19 @@ void ConsoleInput::execute(engine::Engine& engine, const std::string& line) {
         engine.application().quit();
         return;
     }
-    const std::string press = "press ";
-    if (line.rfind(press, 0) != 0) {
+    if (line.empty() || line == "y" || line == "n") {
+        const std::string path = answerPath(engine, line);
+        if (path.empty())
+            engine::log::warning(line.empty() ? "nothing on screen to answer"
+                                              : "no dialog on screen to answer");
+        else
+            press(engine, path);
+        return;
+    }
+    const std::string pressCommand = "press ";
+    if (line.rfind(pressCommand, 0) != 0) {
         engine::log::warning("unknown command: " + line);
         return;
     }
-    std::string path = line.substr(press.size());
-    engine::SceneObject* object = findByPath(engine, path);
-    auto* button = object ? object->getComponent<engine::Button>() : nullptr;
-    if (!button || !button->press()) engine::log::warning("no active button at " + path);
+    press(engine, line.substr(pressCommand.size()));
 }

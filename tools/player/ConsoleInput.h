@@ -1,9 +1,12 @@
-// The player's input: lines typed on standard input, read on a thread of their own and handed to the
-// main thread. "press <path>" clicks the button on the object at <path> (its first segment names a
-// top-level object, e.g. "MessageBox/Buttons/Ok"); "quit" asks the application to quit.
+// The player's input: lines typed on standard input, read on a thread of their own and carried out on the
+// main thread. An empty line (Enter) presses the front box's OK button, or, with no box shown, the front
+// dialog's OK; "y" and "n" answer the front dialog; "press <path>" clicks the button on the shown object
+// at <path> (as the status area prints it, e.g. "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok"); "quit"
+// asks the application to quit. `lineRead` (optional) hears each line on the reader thread as it arrives.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -13,7 +16,7 @@ class Engine;
 
 class ConsoleInput {
 public:
-    explicit ConsoleInput(engine::Engine& engine);
+    explicit ConsoleInput(engine::Engine& engine, std::function<void(const std::string&)> lineRead = {});
     ~ConsoleInput();
     ConsoleInput(const ConsoleInput&) = delete;
     ConsoleInput& operator=(const ConsoleInput&) = delete;
@@ -25,6 +28,7 @@ private:
     void readLines();
 
     engine::Engine& engine_;
+    std::function<void(const std::string&)> lineRead_;
     std::atomic<bool> stop_{false};
     std::thread reader_;
 };

@@ -1,14 +1,10 @@
 // The player executable: the application's real start-up. It builds the engine with the content's built-in
 // resources, streaming assets and a data root, registers the start-up layer's types, loads the built-in
-// first scene (LogoController and Boot) and runs the frame loop at 60 frames a second until the game code
-// asks to quit or the frame limit is reached.
-//
-// usage: player [--content DIR] [--data DIR] [--server URL] [--frames N] [--auto-confirm]
-//   --content       folder with builtin/ and streaming/ (default: this build tree's content build)
-//   --data          writable data root with the package cache (default: <content>/data)
-//   --server        resource server base address; sets QUELLHAVEN_RES_SERVER, which Boot reads
-//   --frames        frame limit (default 3600)
-//   --auto-confirm  presses the update window's OK buttons by itself
+// first scene (LogoController and Boot) and runs the frame loop at 60 frames a second, with the engine
+// log and the update window's status area on the terminal, until the game code asks to quit (exit 0),
+// the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1).
+// Usage and input: PlayerOptions.cpp.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +16,10 @@
 #include "ConsoleInput.h"
 #include "Main/MainComponents.h"
 #include "Main/StartUp/Boot.h"
+#include "PlayerOptions.h"
+#include "StatusArea.h"
+#include "StatusLines.h"
+#include "StatusView.h"
 #include "UpdateWindowButtons.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -27,66 +27,50 @@
 
 namespace {
 
-struct Options {
-    std::filesystem::path content = QH_CONTENT_DIR;
-    std::filesystem::path data;
-    std::string server;
-    long long frames = 3600;
-    bool autoConfirm = false;
-};
+enum class RunEnd { Quit, SequenceStopped, FrameLimit };
 
-bool parse(int argc, char** argv, Options& options) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--auto-confirm") {
-            options.autoConfirm = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) return false;
-        const std::string& value = args[++i];
-        if (flag == "--content")
-            options.content = value;
-        else if (flag == "--data")
-            options.data = value;
-        else if (flag == "--server")
-            options.server = value;
-        else if (flag == "--frames")
-            options.frames = std::atoll(value.c_str());
-        else
-            return false;
-    }
-    if (options.data.empty()) options.data = options.content / "data";
-    return options.frames > 0;
+bool sequenceStopped() {
+    const Boot* boot = Boot::TryGetInstance();
+    return boot && !boot->StopError().empty();
 }
 
-void runFrames(engine::Engine& engine, long long frameLimit) {
+struct RunResult {
+    RunEnd end;
+    long long longestFrameMs; // the longest frame's work
+};
+
+RunResult runFrames(engine::Engine& engine, StatusArea& area, long long frameLimit) {
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
-    while (!engine.application().quitRequested() && engine.frameLoop().frameCount() < frameLimit) {
+    auto longest = std::chrono::steady_clock::duration::zero();
+    const auto result = [&](RunEnd end) {
+        return RunResult{end, std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()};
+    };
+    while (engine.frameLoop().frameCount() < frameLimit) {
+        const auto start = std::chrono::steady_clock::now();
         engine.frameLoop().step();
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        area.show(statusLines(readStatusView(engine)));
+        if (sequenceStopped()) return result(RunEnd::SequenceStopped);
+        if (engine.application().quitRequested()) return result(RunEnd::Quit);
         next += frameTime;
         std::this_thread::sleep_until(next);
     }
+    return result(RunEnd::FrameLimit);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::cerr
-            << "usage: player [--content DIR] [--data DIR] [--server URL] [--frames N] [--auto-confirm]\n";
-        return 2;
-    }
-    if (!options.server.empty()) ::setenv(Boot::ServerAddressVariable, options.server.c_str(), 1);
-
+int run(const PlayerOptions& options) {
     engine::EngineSettings settings;
     settings.builtinRoot = options.content / "builtin";
     settings.streamingAssetsRoot = options.content / "streaming";
     settings.dataRoot = options.data;
+    StatusArea area(StatusArea::detect(), std::cout, std::cerr);
     engine::Engine engine(settings);
     registerMainComponents(engine.components());
+    // Boot again, made with the player's settings: --server wins over the environment.
+    Boot::Settings boot = Boot::SettingsFromEnvironment();
+    if (!options.server.empty()) boot.ResServerAddress = options.server;
+    Boot::Register(engine.components(), boot);
     registerMainRecords(engine.records());
 
     int exitCode = EXIT_FAILURE;
@@ -96,13 +80,14 @@ int main(int argc, char** argv) {
             throw engine::Error("the built-in scene FirstScene is missing in " +
                                 settings.builtinRoot.string());
         engine.scenes().loadSingle(*firstScene);
-        ConsoleInput input(engine);
+        ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
-        runFrames(engine, options.frames);
-        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()));
-        if (engine.application().quitRequested())
+        const RunResult run = runFrames(engine, area, options.frames);
+        engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()) +
+                          ", longest frame " + std::to_string(run.longestFrameMs) + " ms");
+        if (run.end == RunEnd::Quit)
             exitCode = EXIT_SUCCESS;
-        else
+        else if (run.end == RunEnd::FrameLimit)
             engine::log::error("player: the frame limit was reached before the game code quit");
     } catch (const std::exception& error) {
         engine::log::error(std::string("player: ") + error.what());
@@ -110,4 +95,21 @@ int main(int argc, char** argv) {
     engine.shutdown();
     respkg::ResourceSystem::destroy();
     return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PlayerOptions options;
+    try {
+        options = parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), QH_CONTENT_DIR);
+    } catch (const OptionError& error) {
+        std::cerr << "player: " << error.what() << "\n" << PlayerUsage;
+        return 2;
+    }
+    if (options.help) {
+        std::cout << PlayerUsage;
+        return EXIT_SUCCESS;
+    }
+    return run(options);
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ShownObjectPath.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ bool insideUpdateWindow(const engine::SceneObject& object) {
     for (const engine::SceneObject* at = &object; at; at = at->parent())
         if (at->getComponent<PatchWindow>()) return true;
     return false;
-}
-
-std::string pathOf(const engine::SceneObject& object) {
-    std::string path = object.name();
-    for (const engine::SceneObject* at = object.parent(); at; at = at->parent())
-        path = at->name() + "/" + path;
-    return path;
 }
 
 } // namespace
@@ -37,7 +31,8 @@ void UpdateWindowButtons::onFrame() {
     engine_.scenes().forEachComponent([&](engine::Component& component) {
         auto* button = dynamic_cast<engine::Button*>(&component);
         if (!button || !button->isActiveAndAlive() || button->sceneObject().name() != "btn_ok") return;
-        if (insideUpdateWindow(button->sceneObject())) visible[pathOf(button->sceneObject())] = button;
+        if (insideUpdateWindow(button->sceneObject()))
+            visible[engine::shownPathOf(engine_.scenes(), button->sceneObject())] = button;
     });
     std::map<std::string, int> stillShown;
     for (auto& [path, button] : visible) {

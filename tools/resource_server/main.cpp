@@ -1,5 +1,6 @@
 // resource_server: serves a folder over HTTP, or HTTPS with --cert/--key (PEM files), on a loopback port
-// until it is stopped (SIGINT/SIGTERM).
+// until it is stopped (SIGINT/SIGTERM). Small replies leave at once (TCP_NODELAY) and many clients may
+// connect at the same moment.
 // Usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE].
 // Prints "listening on http://HOST:PORT" (or https://).
 #include <charconv>
@@ -12,10 +13,19 @@
 #include <string_view>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 namespace {
 
 httplib::Server* runningServer = nullptr;
+
+// Each open connection holds one answering thread while it is kept alive, so there are enough for many
+// clients that each keep ten connections; and connections are kept for many requests.
+constexpr std::size_t answeringThreads = 64;
+constexpr std::size_t requestsPerConnection = 1000;
+// Connection attempts waiting to be accepted (the library listens with 5, which drops attempts when ten
+// open at once, and a dropped attempt costs the client a second).
+constexpr int listenQueue = 1024;
 
 constexpr const char* usage =
     "usage: resource_server --root DIR --port N [--host 127.0.0.1] [--cert FILE --key FILE]\n";
@@ -75,6 +85,15 @@ int main(int argc, char** argv) {
     else
         owned = std::make_unique<httplib::Server>();
     httplib::Server& server = *owned;
+    // Small replies go out at once instead of waiting for the client's acknowledgement of the headers.
+    server.set_tcp_nodelay(true);
+    server.new_task_queue = [] { return new httplib::ThreadPool(answeringThreads); };
+    server.set_keep_alive_max_count(requestsPerConnection);
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     if (!server.is_valid()) {
         std::cerr << "resource_server: cannot use the certificate " << cert << " and key " << key << "\n";
         return 1;
@@ -90,6 +109,7 @@ int main(int argc, char** argv) {
         port = server.bind_to_any_port(host);
     else if (!server.bind_to_port(host, port))
         port = -1;
+    if (port > 0 && (listening < 0 || ::listen(listening, listenQueue) != 0)) port = -1;
     if (port <= 0) {
         std::cerr << "resource_server: cannot listen on " << host << "\n";
         return 1;

@@ -16,10 +16,10 @@
 #include "platform/engine/Error.h"
 
 PatchOperation::PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode)
-    : PatchOperation(std::move(packageName), std::move(buildPipeline), playMode, &BootHostServer) {}
+    : PatchOperation(std::move(packageName), std::move(buildPipeline), playMode, BootHostServer()) {}
 
 PatchOperation::PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode,
-                               HostServerSource hostServer)
+                               HostServerSettings hostServer)
     : _machine(*this), _hostServer(std::move(hostServer)) {
     const auto listener = [this](const auto& message) { OnHandleEventMessage(message); };
     _eventGroup.addListener<UserEventDefine::UserTryInitialize>(listener);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,23 +20,22 @@ struct HostServerSettings {
     std::string ResServerAddress;
     std::string AppVersion;
 };
-using HostServerSource = std::function<HostServerSettings()>;
 
 class PatchOperation : public respkg::GameOperation {
 public:
     enum class ESteps : std::int32_t { None = 0, Update = 1, Done = 2 };
 
-    // Reads the server settings from Boot.Instance when the package is initialised.
+    // Takes the server settings from Boot.Instance, read once here.
     PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode);
-    // Reads the server settings from `hostServer` instead (tools and tests without a Boot).
+    // Takes the server settings given (Boot passes its own; tools and tests without a Boot).
     PatchOperation(std::string packageName, std::string buildPipeline, respkg::PlayMode playMode,
-                   HostServerSource hostServer);
+                   HostServerSettings hostServer);
 
     // The current node's name ("FsmInitializePackage", ...); empty before the start.
     std::string_view CurrentNode() const { return _machine.currentNode(); }
     ESteps Steps() const { return _steps; }
-    // The settings the initialisation builds the server's folder address from, read now.
-    HostServerSettings HostServer() const { return _hostServer(); }
+    // The settings the initialisation builds the server's folder address from.
+    const HostServerSettings& HostServer() const { return _hostServer; }
 
 protected:
     void OnStart() override;
@@ -58,5 +56,5 @@ private:
     engine::ListenerGroup _eventGroup;
     engine::StateMachine<PatchOperation> _machine;
     ESteps _steps = ESteps::None;
-    HostServerSource _hostServer;
+    const HostServerSettings _hostServer;
 };

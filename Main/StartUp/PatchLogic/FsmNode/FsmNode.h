@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <coroutine>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -25,39 +24,12 @@ struct FsmNodeName {
     char chars[N] = {};
 };
 
-namespace fsmnode {
-
-// A coroutine to hand to a wait in place of `step`: once resumed it resumes `step` while `alive` reads
-// true; otherwise, or when it is released without being resumed (the engine ended), it releases `step`.
-std::coroutine_handle<> relayTo(std::coroutine_handle<> step, std::shared_ptr<const bool> alive);
-
-// Awaits what `Inner` awaits, resuming the step through a relay.
-template <class Inner>
-class GuardedAwaiter {
-public:
-    GuardedAwaiter(Inner inner, std::shared_ptr<const bool> alive)
-        : inner_(std::move(inner)), alive_(std::move(alive)) {}
-    bool await_ready() { return inner_.await_ready(); }
-    void await_suspend(std::coroutine_handle<> step) {
-        static_assert(std::is_void_v<decltype(inner_.await_suspend(step))>);
-        // The step may go on inside this call; this awaiter lives in its frame, so nothing follows.
-        inner_.await_suspend(relayTo(step, std::move(alive_)));
-    }
-    decltype(auto) await_resume() { return inner_.await_resume(); }
-
-private:
-    Inner inner_;
-    std::shared_ptr<const bool> alive_;
-};
-
-} // namespace fsmnode
-
 class FsmNodeBase : public engine::StateNode<PatchOperation> {
 public:
     using Machine = engine::StateMachine<PatchOperation>;
 
     FsmNodeBase() = default;
-    ~FsmNodeBase() override { *_alive = false; }
+    ~FsmNodeBase() override = default;
     FsmNodeBase(const FsmNodeBase&) = delete;
     FsmNodeBase& operator=(const FsmNodeBase&) = delete;
 
@@ -70,19 +42,17 @@ protected:
     Machine& machine() const { return *_machine; }
 
     // `co_await Wait(x)` inside a step waits for x (a time, an operation) as `co_await x` does, but goes on
-    // only while this node exists; when it is gone by then, the step ends there. The one place that decides
-    // how a step learns its node is gone.
+    // only while this node exists; when it is gone by then, the step is released without going on.
     template <class W>
     auto Wait(W&& wait) const {
-        using engine::operator co_await;
-        return fsmnode::GuardedAwaiter(operator co_await(std::forward<W>(wait)), _alive);
+        return engine::guarded(_cancel.token(), std::forward<W>(wait));
     }
 
     // `callback` made to run only while this node exists.
     template <class F>
     auto WhileAlive(F callback) const {
-        return [alive = _alive, callback = std::move(callback)] {
-            if (*alive) callback();
+        return [token = _cancel.token(), callback = std::move(callback)] {
+            if (!token.cancelled()) callback();
         };
     }
 
@@ -99,7 +69,7 @@ private:
     static std::string ReportMissing(std::string_view key);
 
     Machine* _machine = nullptr;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    engine::CancelSource _cancel;
 };
 
 // The base of a node named `Name` (its TypeName).

@@ -3,7 +3,10 @@ package com.quellhaven.player;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 
-/** Finds the static method that native code calls, from its name, argument types and result type. */
+/**
+ * Finds the static method that native code calls, from its name, argument types and result type. Native
+ * code keeps each answer, so this runs once per class, name, argument types and result.
+ */
 final class MethodLookup {
     private MethodLookup() {}
 

@@ -1,0 +1,290 @@
+#include "platform/respkg/ManifestJson.h"
+
+#include <cstring>
+
+#include "platform/respkg/PackageManifest.h"
+
+namespace respkg {
+namespace {
+
+constexpr int maxDepth = 256;
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at `at` (lead byte 0x80 or above), 0 when it is not one.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const auto continuation = [&](std::size_t i) { return at + i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(1) || !continuation(2)) return 0;
+        if (lead == 0xE0 && byte(1) < 0xA0) return 0; // overlong
+        if (lead == 0xED && byte(1) > 0x9F) return 0; // surrogate
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
+        if (lead == 0xF0 && byte(1) < 0x90) return 0; // overlong
+        if (lead == 0xF4 && byte(1) > 0x8F) return 0; // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+void JsonCursor::fail(const std::string& what) const {
+    throw ManifestError("manifest is not valid JSON: " + what + " at byte " + std::to_string(at_));
+}
+
+void JsonCursor::skipSpace() {
+    while (at_ < text_.size()) {
+        const char c = text_[at_];
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+        ++at_;
+    }
+}
+
+char JsonCursor::peek() {
+    skipSpace();
+    return at_ < text_.size() ? text_[at_] : '\0';
+}
+
+bool JsonCursor::consume(char c) {
+    if (peek() != c || at_ >= text_.size()) return false;
+    ++at_;
+    return true;
+}
+
+void JsonCursor::expect(char c) {
+    if (!consume(c)) fail(std::string("expected '") + c + "'");
+}
+
+void JsonCursor::expectEnd() {
+    skipSpace();
+    if (at_ != text_.size()) fail("text after the value");
+}
+
+unsigned JsonCursor::readHex4() {
+    if (text_.size() - at_ < 4) fail("short \\u escape");
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = text_[at_++];
+        value <<= 4;
+        if (c >= '0' && c <= '9')
+            value |= static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            value |= static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            value |= static_cast<unsigned>(c - 'A' + 10);
+        else
+            fail("bad \\u escape");
+    }
+    return value;
+}
+
+void JsonCursor::readEscape(std::string& out) {
+    if (at_ >= text_.size()) fail("unterminated string");
+    const char c = text_[at_++];
+    switch (c) {
+    case '"':
+        out += '"';
+        return;
+    case '\\':
+        out += '\\';
+        return;
+    case '/':
+        out += '/';
+        return;
+    case 'b':
+        out += '\b';
+        return;
+    case 'f':
+        out += '\f';
+        return;
+    case 'n':
+        out += '\n';
+        return;
+    case 'r':
+        out += '\r';
+        return;
+    case 't':
+        out += '\t';
+        return;
+    case 'u':
+        break;
+    default:
+        fail("bad escape");
+    }
+    unsigned code = readHex4();
+    if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
+    if (code >= 0xD800 && code <= 0xDBFF) {
+        if (text_.substr(at_, 2) != "\\u") fail("lone high surrogate");
+        at_ += 2;
+        const unsigned low = readHex4();
+        if (low < 0xDC00 || low > 0xDFFF) fail("lone high surrogate");
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    appendUtf8(out, code);
+}
+
+void JsonCursor::readUtf8(std::string& out) {
+    const std::size_t length = utf8Length(text_, at_);
+    if (length == 0) fail("invalid UTF-8");
+    out.append(text_.substr(at_, length));
+    at_ += length;
+}
+
+void JsonCursor::readString(std::string& out) {
+    expect('"');
+    out.clear();
+    while (true) {
+        const std::size_t start = at_;
+        while (at_ < text_.size()) {
+            const auto c = static_cast<unsigned char>(text_[at_]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++at_;
+        }
+        out.append(text_.substr(start, at_ - start));
+        if (at_ >= text_.size()) fail("unterminated string");
+        const auto c = static_cast<unsigned char>(text_[at_]);
+        if (c == '"') {
+            ++at_;
+            return;
+        }
+        if (c < 0x20) fail("control character in a string");
+        if (c == '\\') {
+            ++at_;
+            readEscape(out);
+        } else {
+            readUtf8(out);
+        }
+    }
+}
+
+JsonUnsigned JsonCursor::readNumber() {
+    skipSpace();
+    JsonUnsigned result;
+    result.integer = true;
+    if (at_ < text_.size() && text_[at_] == '-') {
+        result.integer = false;
+        ++at_;
+    }
+    const auto digit = [&] { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; };
+    if (!digit()) fail("expected a number");
+    if (text_[at_] == '0') {
+        ++at_;
+        if (digit()) fail("leading zero");
+    } else {
+        while (digit()) {
+            const auto d = static_cast<std::uint64_t>(text_[at_++] - '0');
+            if (result.value > (UINT64_MAX - d) / 10) result.overflow = true;
+            result.value = result.value * 10 + d;
+        }
+    }
+    if (at_ < text_.size() && text_[at_] == '.') {
+        result.integer = false;
+        ++at_;
+        if (!digit()) fail("expected a digit after '.'");
+        while (digit())
+            ++at_;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+        result.integer = false;
+        ++at_;
+        if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+        if (!digit()) fail("expected an exponent");
+        while (digit())
+            ++at_;
+    }
+    return result;
+}
+
+bool JsonCursor::readBool() {
+    skipSpace();
+    if (text_.substr(at_, 4) == "true") {
+        at_ += 4;
+        return true;
+    }
+    if (text_.substr(at_, 5) == "false") {
+        at_ += 5;
+        return false;
+    }
+    fail("expected true or false");
+}
+
+void JsonCursor::skipValue() {
+    skipValue(0);
+}
+
+void JsonCursor::skipValue(int depth) {
+    if (depth > maxDepth) fail("values nested too deep");
+    std::string scratch;
+    switch (peek()) {
+    case '{':
+        forEachMember(scratch, [&](const std::string&) { skipValue(depth + 1); });
+        return;
+    case '[':
+        forEachElement([&](std::size_t) { skipValue(depth + 1); });
+        return;
+    case '"':
+        readString(scratch);
+        return;
+    case 't':
+    case 'f':
+        readBool();
+        return;
+    case 'n':
+        if (text_.substr(at_, 4) != "null") fail("expected a value");
+        at_ += 4;
+        return;
+    default:
+        readNumber();
+    }
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8Length(text, i);
+            if (length == 0) throw ManifestError("manifest text is not UTF-8: " + std::string(text));
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+} // namespace respkg

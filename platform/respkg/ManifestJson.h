@@ -1,0 +1,78 @@
+// A small strict JSON reader and string writer for package manifests: it reads straight into the
+// manifest's records without building a document, so a manifest of tens of thousands of bundles parses in
+// one pass over its text. Any thread; a cursor is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace respkg {
+
+// A non-negative integer read from a JSON number, or why the number is not one.
+struct JsonUnsigned {
+    std::uint64_t value = 0;
+    bool integer = false; // no sign, fraction or exponent
+    bool overflow = false;
+};
+
+class JsonCursor {
+public:
+    explicit JsonCursor(std::string_view text) : text_(text) {}
+
+    // The first character of the next value after white space ('\0' at the end).
+    char peek();
+    bool consume(char c);
+    void expect(char c);
+    void readString(std::string& out);
+    JsonUnsigned readNumber();
+    bool readBool();
+    // Reads over any value, checking its syntax.
+    void skipValue();
+    void expectEnd();
+    std::size_t position() const { return at_; }
+    void seek(std::size_t position) { at_ = position; }
+    // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
+    [[noreturn]] void fail(const std::string& what) const;
+
+    // Calls member(key) for each member of an object, with the cursor on the member's value.
+    template <class Member>
+    void forEachMember(std::string& key, Member member) {
+        expect('{');
+        if (consume('}')) return;
+        do {
+            if (peek() != '"') fail("expected a member name");
+            readString(key);
+            expect(':');
+            member(key);
+        } while (consume(','));
+        expect('}');
+    }
+    // Calls element(index) for each element of an array, with the cursor on the element.
+    template <class Element>
+    void forEachElement(Element element) {
+        expect('[');
+        if (consume(']')) return;
+        std::size_t index = 0;
+        do {
+            element(index++);
+        } while (consume(','));
+        expect(']');
+    }
+
+private:
+    void skipSpace();
+    void skipValue(int depth);
+    void readEscape(std::string& out);
+    void readUtf8(std::string& out);
+    unsigned readHex4();
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+// Appends `text` as a JSON string; throws ManifestError when it is not UTF-8.
+void appendJsonString(std::string& out, std::string_view text);
+
+} // namespace respkg

@@ -1,0 +1,152 @@
+// The cache's one-pass folder walks: finding the cached files and clearing the unlisted ones. Both read
+// only the cache's folders, so they may run on any thread.
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/respkg/PackageCache.h"
+
+namespace respkg {
+namespace fs = std::filesystem;
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// Whether the entry `name` of the open folder `folder` is a regular file or a folder; a symbolic link
+// counts as neither. Uses the entry's type and asks the file system only when that is unknown.
+enum class EntryType { File, Folder, Other };
+EntryType typeOf(int folder, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryType::File;
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryType::Other;
+    }
+    struct stat status {};
+    if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryType::Other;
+    if (S_ISREG(status.st_mode)) return EntryType::File;
+    return S_ISDIR(status.st_mode) ? EntryType::Folder : EntryType::Other;
+}
+
+struct Walk {
+    std::function<void(std::string_view)> file;
+    std::function<void(std::string_view, int)> folder; // its name and an open descriptor
+};
+
+// Walks the folder open as `fd` (taken over) whose name is `prefix`, reporting it and its entries.
+void walk(int fd, std::string& prefix, const Walk& visit) {
+    DirHandle dir(::fdopendir(fd));
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    const int folder = ::dirfd(dir.get());
+    if (visit.folder)
+        visit.folder(std::string_view(prefix).substr(0, prefix.empty() ? 0 : prefix.size() - 1), folder);
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        const EntryType type = typeOf(folder, *entry);
+        const std::size_t length = prefix.size();
+        prefix += name;
+        if (type == EntryType::File) {
+            visit.file(prefix);
+        } else if (type == EntryType::Folder) {
+            const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0) {
+                prefix += '/';
+                walk(child, prefix, visit);
+            }
+        }
+        prefix.resize(length);
+    }
+}
+
+// Answers false when the folder does not exist.
+bool walkFilesUnder(const fs::path& folder, const Walk& visit) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string prefix;
+    walk(fd, prefix, visit);
+    return true;
+}
+
+// A folder changed this recently before a pass may change again within the same tick of the file
+// system's clock, unseen; such a pass is not trusted.
+constexpr std::int64_t settleNanoseconds = 200'000'000;
+
+std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
+    return seconds * 1'000'000'000 + nanos;
+}
+
+} // namespace
+
+CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
+    CachedFileList list;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t settled = nanoseconds(now.tv_sec, now.tv_nsec) - settleNanoseconds;
+    list.trusted = true;
+    Walk visit;
+    visit.file = [&](std::string_view name) { list.files.emplace_back(name); };
+    visit.folder = [&](std::string_view name, int fd) {
+        struct stat status {};
+        CachedFileList::Folder folder{std::string(name), false, 0, 0};
+        if (::fstat(fd, &status) == 0) {
+            folder = {std::string(name), true, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+            if (nanoseconds(folder.changedSeconds, folder.changedNanoseconds) > settled) list.trusted = false;
+        } else {
+            list.trusted = false;
+        }
+        list.folders.push_back(std::move(folder));
+    };
+    if (!walkFilesUnder(root / "Files", visit)) list.folders.push_back({"", false, 0, 0});
+    return list;
+}
+
+bool PackageCache::stillCurrent(const CachedFileList& list) const {
+    if (!list.trusted) return false;
+    for (const auto& folder : list.folders) {
+        struct stat status {};
+        const fs::path path = folder.name.empty() ? root_ / "Files" : root_ / "Files" / folder.name;
+        const bool present = ::stat(path.c_str(), &status) == 0;
+        if (present != folder.present) return false;
+        if (present && (status.st_ctim.tv_sec != folder.changedSeconds ||
+                        status.st_ctim.tv_nsec != folder.changedNanoseconds))
+            return false;
+    }
+    return true;
+}
+
+std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageManifest& manifest) {
+    const fs::path files = root / "Files";
+    std::vector<std::string> doomed;
+    Walk visit;
+    visit.file = [&](std::string_view name) {
+        if (manifest.findFile(name) == nullptr) doomed.emplace_back(name);
+    };
+    walkFilesUnder(files, visit);
+    std::size_t removed = 0;
+    std::error_code error;
+    for (const auto& name : doomed)
+        if (fs::remove(files / name, error)) ++removed;
+    const fs::path temp = root / "Temp";
+    if (fs::is_directory(temp, error)) fs::remove_all(temp, error);
+    return removed;
+}
+
+} // namespace respkg

@@ -1,0 +1,201 @@
+// The player executable as a person runs it: against a loopback resource server, reading the status area
+// from its output and answering boxes on its standard input.
+#include <csignal>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
+#include "tests/player/ChildProcess.h"
+#include "tests/player/TerminalProcess.h"
+#include "tests/respkg/TestServer.h"
+#include "tests/support/TestFiles.h"
+#include "tools/content_builder/ContentBuilder.h"
+
+namespace playertest {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+const fs::path contentBuild = QH_CONTENT_BUILD_DIR;
+const std::string player = QH_PLAYER;
+const std::string packageFolder = "/CDN/Quellhaven/Android/1.0";
+
+class PlayerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::signal(SIGPIPE, SIG_IGN); // a player that already exited must not end the test on a write
+        root = testfiles::makeTempDir("player-test");
+    }
+    void TearDown() override {
+        child.reset();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // Serves `serverRoot` and starts the player against it with its own data folder.
+    void start(const fs::path& serverRoot, std::vector<std::string> extra = {}) {
+        server = std::make_unique<testing_support::TestServer>(serverRoot);
+        std::vector<std::string> argv = {player,
+                                         "--content",
+                                         (contentBuild / "player").string(),
+                                         "--data",
+                                         (root / "data").string(),
+                                         "--server",
+                                         server->baseUrl(),
+                                         "--frames",
+                                         "100000"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        child = std::make_unique<ChildProcess>(argv);
+    }
+    // Waits for `text` in the output after the last one waited for.
+    void expectOutput(const std::string& text) {
+        auto end = child->waitForOutput(text, seen);
+        ASSERT_TRUE(end.has_value()) << "no '" << text << "' in\n" << child->transcript();
+        seen = *end;
+    }
+
+    fs::path root;
+    std::unique_ptr<testing_support::TestServer> server;
+    std::unique_ptr<ChildProcess> child;
+    std::size_t seen = 0;
+};
+
+TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTheDownload) {
+    const std::string versionFile = packageFolder + "/DefaultPackage.version";
+    start(contentBuild / "server");
+    server->setFault(versionFile, {testing_support::TestServer::FaultKind::Status, 503, 1});
+
+    expectOutput("[screen] box: Failed to update static version, please check the network status.   "
+                 "[Enter] OK\n");
+    child->send("\n");
+    expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
+    // The hidden template box of the same name is still in the window: the typed path reaches the shown one.
+    const std::string path = "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok";
+    expectOutput("player: the update window waits for: press " + path + "\n");
+    child->send("press " + path + "\n");
+    expectOutput("HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.1)");
+
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+    EXPECT_EQ(server->requestsFor(versionFile), 2);
+    EXPECT_THAT(child->output(), HasSubstr("[screen] [####################] 100%  Clear Unused Cache Files"));
+    EXPECT_THAT(child->errors(), HasSubstr("[warning] package version request failed: HTTP status 503"));
+    EXPECT_THAT(child->errors(), Not(HasSubstr("no active button"))) << child->transcript();
+    EXPECT_THAT(child->errors(), Not(HasSubstr("[error]"))) << child->transcript();
+}
+
+TEST_F(PlayerProcessTest, GameCodeTheRuntimeRefusesStopsThePlayerAtOnceWithTheError) {
+    // Version 1.0.2 on the server: the sample content with bytes in place of the game-code library.
+    const fs::path content = root / "content";
+    fs::copy(contentBuild / "stage" / "1.0.1", content, fs::copy_options::recursive);
+    testfiles::writeText(content / "Assets/AssetBundle/Codes/HotUpdate.dll.bytes", "not a library");
+    contentbuilder::BuildOptions options;
+    options.contentRoot = content;
+    options.version = "1.0.2";
+    options.outputDir = root / "server" / packageFolder.substr(1);
+    options.encryptPrefixes = {"Assets/AssetBundle/Codes"};
+    options.key = BundleStream::KEY;
+    contentbuilder::build(options);
+
+    start(root / "server", {"--auto-confirm"});
+    EXPECT_EQ(child->waitForExit(), 1) << child->transcript();
+    const std::string stop =
+        "CheckUpdate stopped: assembly HotUpdate.dll.bytes: the bytes are not a shared library (13 bytes, "
+        "no ELF header)\n";
+    EXPECT_THAT(child->errors(), HasSubstr("[error] " + stop)) << child->transcript();
+    // Shown in the status area, and no frame runs after it.
+    EXPECT_THAT(child->output(), HasSubstr("[screen] " + stop + "[info] frames run: "))
+        << child->transcript();
+    EXPECT_THAT(child->output(), Not(HasSubstr("HotUpdateMain:")));
+    EXPECT_THAT(child->errors(), Not(HasSubstr("frame limit")));
+}
+
+TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
+    // An application that ships nothing: the four bundles of 1.0.1 come from the server, one after another.
+    const fs::path content = root / "content";
+    fs::create_directories(content / "builtin");
+    fs::create_directories(content / "streaming");
+    for (const char* name :
+         {"FirstScene.scene.json", "PatchWindow.template.json", "MessageBox.template.json"})
+        fs::copy_file(contentBuild / "player" / "builtin" / name, content / "builtin" / name);
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    int delay = 0;
+    for (const auto& entry : fs::directory_iterator(contentBuild / "server" / packageFolder.substr(1)))
+        if (entry.path().extension() == ".bundle")
+            server->setFault(packageFolder + "/" + entry.path().filename().string(),
+                             {testing_support::TestServer::FaultKind::Delay, 200, 1, delay += 250});
+    child = std::make_unique<ChildProcess>(
+        std::vector<std::string>{player, "--content", content.string(), "--data", (root / "data").string(),
+                                 "--server", server->baseUrl(), "--auto-confirm"});
+    for (const char* step :
+         {"[screen] [--------------------] 0%  0/4 ", "[screen] [#####---------------] 25%  1/4 ",
+          "[screen] [##########----------] 50%  2/4 ", "[screen] [###############-----] 75%  3/4 "})
+        expectOutput(step);
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+}
+
+TEST_F(PlayerProcessTest, OnATerminalTheStatusAreaIsRedrawnInPlaceBelowTheLog) {
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    TerminalProcess terminal({player, "--content", (contentBuild / "player").string(), "--data",
+                              (root / "data").string(), "--server", server->baseUrl(), "--auto-confirm"},
+                             40);
+    ASSERT_EQ(terminal.runToExit(), 0) << terminal.output();
+    const std::string& out = terminal.output();
+    EXPECT_THAT(out, Not(HasSubstr("[screen]")));
+    // The box line, cut to the 40 columns less one, drawn below the log and taken away before the next
+    // log line (cursor up over the area's lines, clear to the end of the screen).
+    const std::string area =
+        "[--------------------] 0%  Create Packa\r\nbox: Found update patch files, Version \r\n";
+    EXPECT_THAT(out, HasSubstr("\x1b[J" + area)) << out;
+    EXPECT_THAT(out, HasSubstr(area + "\r\x1b[2A\x1b[J[info] ")) << out;
+    EXPECT_THAT(out, HasSubstr("[info] HotUpdateMain: game code running"));
+}
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* out;
+    const char* err;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PlayerCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(PlayerCommandLineTest, AnswersWithUsageOrNamesTheBadFlag) {
+    const CommandLineCase& c = GetParam();
+    std::vector<std::string> argv = {player};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ChildProcess process(argv);
+    EXPECT_EQ(process.waitForExit(), c.status) << process.transcript();
+    EXPECT_THAT(process.output(), HasSubstr(c.out)) << process.transcript();
+    EXPECT_THAT(process.errors(), HasSubstr(c.err)) << process.transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, PlayerCommandLineTest,
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "usage: player [--content DIR]", ""},
+        CommandLineCase{"FramesNotANumber",
+                        {"--frames", "x"},
+                        2,
+                        "",
+                        "player: --frames needs a positive whole number, not 'x'\nusage: player"},
+        CommandLineCase{
+            "FramesZero", {"--frames", "0"}, 2, "", "--frames needs a positive whole number, not '0'"},
+        CommandLineCase{"FramesTrailing", {"--frames", "12k"}, 2, "", "not '12k'"},
+        CommandLineCase{"UnknownFlag", {"--auto", "--help"}, 2, "", "player: unknown option '--auto'"},
+        CommandLineCase{"MissingValue", {"--server"}, 2, "", "player: --server needs a value"},
+        CommandLineCase{
+            "FlagInPlaceOfAValue", {"--data", "--auto-confirm"}, 2, "", "player: --data needs a value"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace playertest

@@ -1,0 +1,56 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "StatusArea.h"
+
+namespace playertest {
+namespace {
+
+class StatusAreaTest : public ::testing::Test {
+protected:
+    std::ostringstream out, err;
+};
+
+TEST_F(StatusAreaTest, OffATerminalEachNewLineOfTheAreaIsWrittenOnceBesideTheLog) {
+    StatusArea area({false, 80, true}, out, err);
+    area.show({"[--] 0%  Initialize", "box: Failed   [Enter] OK"});
+    engine::log::info("a log line");
+    engine::log::warning("a warning");
+    area.show({"[--] 0%  Initialize", "box: Failed   [Enter] OK"});
+    area.show({"[##] 100%  Done"});
+    area.inputEchoed("press somewhere");
+    area.show({});
+    EXPECT_EQ(out.str(),
+              "[screen] [--] 0%  Initialize\n[screen] box: Failed   [Enter] OK\n[info] a log line\n"
+              "[screen] [##] 100%  Done\n");
+    EXPECT_EQ(err.str(), "[warning] a warning\n");
+}
+
+TEST_F(StatusAreaTest, OnATerminalTheAreaIsTakenAwayForEachLogLineAndDrawnAgainBelowIt) {
+    StatusArea area({true, 80, false}, out, err);
+    area.show({"one", "two"});
+    engine::log::info("log");
+    area.show({"three"});
+    engine::log::error("bad");
+    area.inputEchoed("ignored: this terminal does not echo");
+    area.show({});
+    EXPECT_EQ(out.str(), "one\ntwo\n"
+                         "\r\x1b[2A\x1b[J[info] log\none\ntwo\n"
+                         "\r\x1b[2A\x1b[Jthree\n"
+                         "\r\x1b[1A\x1b[J" /* error line on the other stream */ "three\n"
+                         "\r\x1b[1A\x1b[J");
+    EXPECT_EQ(err.str(), "[error] bad\n");
+}
+
+TEST_F(StatusAreaTest, EchoedInputIsTakenAwayWithTheAreaAndLinesAreCutToTheWidth) {
+    StatusArea area({true, 20, true}, out, err);
+    area.show({"box: Found update patch files", "确定确定确定确定确定确定"});
+    area.inputEchoed("");                   // Enter: one row
+    area.inputEchoed(std::string(45, 'p')); // wraps over three rows
+    area.show({"done"});
+    EXPECT_EQ(out.str(), "box: Found update p\n确定确定确定确定确\n\r\x1b[6A\x1b[Jdone\n");
+}
+
+} // namespace
+} // namespace playertest

@@ -1,0 +1,132 @@
+// Files to download found in one pass over the cache folder, and the work done off the main thread
+// (manifest reading and parsing, cache clearing) completing inside the system's update.
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/respkg/PackageFixture.h"
+
+namespace {
+
+using namespace testing_support;
+
+class CacheScan : public PackageFixture {
+protected:
+    std::set<std::string> toDownload(respkg::ResourcePackage& package) {
+        std::set<std::string> names;
+        const auto downloader = package.createResourceDownloader(10, 0, 10);
+        for (const auto& file : downloader->files())
+            names.insert(file.fileName);
+        return names;
+    }
+};
+
+TEST_F(CacheScan, CountsMissingFilesAndIgnoresFoldersTemporariesAndStrayFiles) {
+    auto package = downloadedPackage();
+    ASSERT_GE(manifest.bundles.size(), 4u);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+    const auto& removed = manifest.bundles[0];
+    const auto& replacedByFolder = manifest.bundles[1];
+    const auto& movedToTemp = manifest.bundles[2];
+    fs::remove(cacheFiles() / removed.fileName);
+    fs::remove(cacheFiles() / replacedByFolder.fileName);
+    fs::create_directories(cacheFiles() / replacedByFolder.fileName / "inner");
+    fs::create_directories(root / "data/DefaultPackage/Temp");
+    fs::rename(cacheFiles() / movedToTemp.fileName, root / "data/DefaultPackage/Temp" / movedToTemp.fileName);
+    writeText(cacheFiles() / "sub" / manifest.bundles[3].fileName, "a stray file in a subfolder");
+    writeText(cacheFiles() / "unlisted.bundle", "left from an old version");
+
+    EXPECT_EQ(toDownload(*package),
+              (std::set<std::string>{removed.fileName, replacedByFolder.fileName, movedToTemp.fileName}));
+    // A restarted system finds the same files.
+    package.reset();
+    startSystem();
+    EXPECT_EQ(toDownload(*hostPackage()),
+              (std::set<std::string>{removed.fileName, replacedByFolder.fileName, movedToTemp.fileName}));
+}
+
+TEST_F(CacheScan, TheListingTakenAtInitialisationSeesFilesRemovedAndAddedLater) {
+    auto first = downloadedPackage();
+    first.reset();
+    // Let the cache folder settle, so that the listing of the next start is one it may keep using.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    startSystem();
+    auto package = hostPackage();
+    updateToLatest(*package);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+    const auto& gone = manifest.bundles[1];
+    const fs::path kept = root / "kept.bundle";
+    fs::rename(cacheFiles() / gone.fileName, kept);
+    EXPECT_EQ(toDownload(*package), std::set<std::string>{gone.fileName});
+    fs::rename(kept, cacheFiles() / gone.fileName);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+}
+
+TEST_F(CacheScan, ADamagedFileFoundByTheScanIsFetchedAgainWhenItIsLoaded) {
+    auto package = downloadedPackage();
+    const auto& text = *manifest.findBundle("assets_text");
+    // Cut short after the download: the scan trusts the name, the load checks the size and fetches it.
+    writeText(cacheFiles() / text.fileName, "short");
+    const int before = server->requestsFor("/" + text.fileName);
+    auto handle = package->loadAssetAsync("Assets/Text/hello.txt", std::nullopt);
+    ASSERT_TRUE(run(handle).succeeded()) << handle->error();
+    EXPECT_EQ(server->requestsFor("/" + text.fileName), before + 1);
+    EXPECT_EQ(fs::file_size(cacheFiles() / text.fileName), text.fileSize);
+}
+
+TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
+    auto package = downloadedPackage();
+    for (int i = 0; i < 200; ++i)
+        writeText(cacheFiles() / ("old/stale_" + std::to_string(i) + ".bundle"), "old");
+    writeText(root / "data/DefaultPackage/Temp/1_1.part", "partial");
+    const auto mainThread = std::this_thread::get_id();
+    std::optional<std::thread::id> completedOn;
+    bool inUpdate = false;
+    auto clear = package->clearUnusedCacheFilesAsync();
+    EXPECT_FALSE(clear->isDone()) << "the clearing completed inside the call";
+    clear->onCompleted([&] {
+        completedOn = std::this_thread::get_id();
+        EXPECT_TRUE(inUpdate) << "completed outside the system's update";
+    });
+    for (int i = 0; i < 4000 && !clear->isDone(); ++i) {
+        inUpdate = true;
+        system->update();
+        inUpdate = false;
+        if (!clear->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(clear->isDone());
+    EXPECT_TRUE(clear->succeeded()) << clear->error();
+    EXPECT_EQ(completedOn, mainThread);
+    EXPECT_FALSE(fs::exists(cacheFiles() / "old/stale_0.bundle"));
+    EXPECT_FALSE(fs::exists(cacheFiles() / "old/stale_199.bundle"));
+    EXPECT_FALSE(fs::exists(root / "data/DefaultPackage/Temp/1_1.part"));
+    for (const auto& bundle : manifest.bundles)
+        EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
+}
+
+TEST_F(CacheScan, TheCachedManifestIsReadOffTheMainThreadAndTakenInALaterUpdate) {
+    downloadedPackage();
+    startSystem();
+    auto package = system->createPackage("DefaultPackage");
+    auto init = package->initializeAsync(
+        respkg::InitializeParameters::host(std::make_shared<XorDecryption>(testKey), nullptr,
+                                           std::make_shared<FolderRemote>(server->baseUrl())));
+    system->update();
+    EXPECT_EQ(package->manifest(), nullptr) << "no manifest may be taken before the update after its parse";
+    ASSERT_TRUE(run(init).succeeded()) << init->error();
+    ASSERT_NE(package->manifest(), nullptr);
+    EXPECT_EQ(package->manifest()->write(), manifest.write());
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+
+    // A damaged cached manifest counts as none: the package starts without one and updates again.
+    writeText(root / "data/DefaultPackage/Manifests/DefaultPackage_1.0.0.json", "{\"format\": 1, \"bund");
+    package.reset();
+    startSystem();
+    auto again = hostPackage();
+    EXPECT_EQ(again->manifest(), nullptr);
+    updateToLatest(*again);
+    EXPECT_EQ(again->packageVersion(), "1.0.0");
+}
+
+} // namespace

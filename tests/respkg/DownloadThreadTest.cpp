@@ -1,0 +1,124 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/respkg/Crc32.h"
+#include "tests/respkg/PackageFixture.h"
+
+namespace {
+
+using namespace testing_support;
+using Fault = TestServer::Fault;
+using Kind = TestServer::FaultKind;
+using Clock = std::chrono::steady_clock;
+
+class DownloadThread : public PackageFixture {
+protected:
+    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
+        manifest = buildVersion("1.0.0");
+        auto package = hostPackage();
+        updateToLatest(*package);
+        return package;
+    }
+    std::string urlPath(const respkg::BundleInfo& bundle) const { return "/" + bundle.fileName; }
+    // Waits in real time, without updating the system, until `done` holds; false after 10 s.
+    static bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!done() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    }
+};
+
+TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
+    auto package = updatedPackage();
+    auto downloader = package->createResourceDownloader(1, 0, 10);
+    int progressCalls = 0;
+    downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
+    downloader->beginDownload();
+    // One at a time and no update in between: the network thread starts each next file by itself. Every
+    // body stays in Temp/ until an update renames it into the cache.
+    const fs::path temp = root / "data/DefaultPackage/Temp";
+    ASSERT_TRUE(waitFor([&] {
+        std::int64_t bytes = 0;
+        std::error_code error;
+        for (auto it = fs::directory_iterator(temp, error); !error && it != fs::directory_iterator();
+             it.increment(error))
+            bytes += static_cast<std::int64_t>(it->file_size(error));
+        return bytes == downloader->totalDownloadBytes();
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last result is handed over
+    for (const auto& file : downloader->files())
+        EXPECT_EQ(server->requestsFor(urlPath(file)), 1);
+    EXPECT_EQ(progressCalls, 0);
+    EXPECT_FALSE(downloader->isDone());
+    EXPECT_EQ(downloader->currentDownloadCount(), 0);
+    system->update();
+    EXPECT_TRUE(downloader->succeeded()) << downloader->error();
+    EXPECT_EQ(downloader->currentDownloadCount(), downloader->totalDownloadCount());
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile) {
+    auto package = updatedPackage();
+    const auto& slow = manifest.bundles.front();
+    server->setFault(urlPath(slow), Fault{Kind::Trickle, 200, -1, 20, 64});
+    auto downloader = package->createResourceDownloader(10, 0, 30);
+    downloader->beginDownload();
+    ASSERT_TRUE(waitFor([&] { return server->requestsFor(urlPath(manifest.bundles.back())) == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = Clock::now();
+    system.reset();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    const fs::path temp = root / "data/DefaultPackage/Temp";
+    EXPECT_TRUE(!fs::exists(temp) || fs::is_empty(temp));
+    EXPECT_FALSE(fs::exists(cacheFiles() / slow.fileName));
+}
+
+} // namespace
+
+namespace {
+
+using namespace testing_support;
+
+class ManyFiles : public PackageFixture {};
+
+// More files than the downloader hands ahead to the network thread: the queue is topped up as they end.
+TEST_F(ManyFiles, ARunOfManyFilesDownloadsEveryOneAtMostTenAtOnce) {
+    constexpr int count = 1500;
+    nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "many/f" + std::to_string(i) + ".bundle";
+        const std::string bytes = "bytes of " + file;
+        server->setFile("/" + file, bytes);
+        bundles.push_back({{"name", "b" + std::to_string(i)},
+                           {"file", file},
+                           {"size", bytes.size()},
+                           {"crc", respkg::crc32Of(std::span(
+                                       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))},
+                           {"contentCrc", 0},
+                           {"encrypted", false}});
+    }
+    server->setFile("/DefaultPackage_9.json",
+                    nlohmann::ordered_json{{"format", 1},
+                                           {"package", "DefaultPackage"},
+                                           {"version", "9"},
+                                           {"bundles", bundles},
+                                           {"assets", nlohmann::ordered_json::array()}}
+                        .dump());
+    auto package = hostPackage();
+    auto update = package->updatePackageManifestAsync("9");
+    ASSERT_TRUE(run(update).succeeded()) << update->error();
+    auto downloader = package->createResourceDownloader(10, 0, 10);
+    ASSERT_EQ(downloader->totalDownloadCount(), count);
+    downloader->beginDownload();
+    ASSERT_TRUE(run(downloader, 20000).succeeded()) << downloader->error();
+    EXPECT_EQ(downloader->currentDownloadCount(), count);
+    EXPECT_LE(server->maxConcurrent(), 10);
+    EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+} // namespace

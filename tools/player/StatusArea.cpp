@@ -1,0 +1,117 @@
+#include "StatusArea.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Display columns of one code point: two for the wide East Asian ranges, else one.
+int columnsOf(char32_t c) {
+    return c >= 0x1100 && (c <= 0x115F || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6))
+               ? 2
+               : 1;
+}
+
+// Walks the code points of UTF-8 `text`, calling `visit(start, columns)` for each; stops when it answers
+// false.
+template <class Visit>
+void forEachCodePoint(const std::string& text, Visit visit) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (!visit(i, columnsOf(c))) return;
+        i += length;
+    }
+}
+
+// The longest start of `line` that fits in `columns`, cut at a code point boundary.
+std::string fitted(const std::string& line, int columns) {
+    int used = 0;
+    std::size_t end = line.size();
+    forEachCodePoint(line, [&](std::size_t start, int width) {
+        used += width;
+        if (used <= columns) return true;
+        end = start;
+        return false;
+    });
+    return line.substr(0, end);
+}
+
+// Terminal rows that `line` takes when it wraps at `columns`.
+std::size_t rowsOf(const std::string& line, int columns) {
+    int used = 0;
+    forEachCodePoint(line, [&](std::size_t, int width) {
+        used += width;
+        return true;
+    });
+    return static_cast<std::size_t>(used / columns) + 1;
+}
+
+} // namespace
+
+StatusArea::Terminal StatusArea::detect() {
+    Terminal terminal;
+    const char* term = std::getenv("TERM");
+    terminal.inPlace = ::isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) terminal.columns = size.ws_col;
+    termios input{};
+    terminal.echoesInput =
+        ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &input) == 0 && (input.c_lflag & ECHO) != 0;
+    return terminal;
+}
+
+StatusArea::StatusArea(Terminal terminal, std::ostream& out, std::ostream& err)
+    : terminal_(terminal), out_(out), err_(err), installed_(*this) {
+    terminal_.columns = std::max(terminal_.columns, 20);
+}
+
+void StatusArea::write(const engine::LogEntry& entry) {
+    if (terminal_.inPlace) erase();
+    std::ostream& stream = entry.level == engine::LogLevel::Info ? out_ : err_;
+    stream << '[' << engine::levelName(entry.level) << "] " << entry.text << '\n' << std::flush;
+    if (terminal_.inPlace) draw();
+}
+
+void StatusArea::show(std::vector<std::string> lines) {
+    if (lines == lines_) return;
+    if (terminal_.inPlace) {
+        erase();
+        lines_ = std::move(lines);
+        draw();
+        return;
+    }
+    for (const std::string& line : lines)
+        if (std::find(lines_.begin(), lines_.end(), line) == lines_.end())
+            out_ << "[screen] " << line << '\n';
+    out_.flush();
+    lines_ = std::move(lines);
+}
+
+void StatusArea::inputEchoed(const std::string& line) {
+    if (terminal_.inPlace && terminal_.echoesInput) echoedRows_ += rowsOf(line, terminal_.columns);
+}
+
+void StatusArea::erase() {
+    err_.flush();
+    const std::size_t rows = drawn_ + echoedRows_.exchange(0);
+    if (rows > 0) out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+    drawn_ = 0;
+}
+
+void StatusArea::draw() {
+    for (const std::string& line : lines_)
+        out_ << fitted(line, terminal_.columns - 1) << '\n';
+    drawn_ = lines_.size();
+    out_.flush();
+}
