@@ -134,6 +134,10 @@ std::optional<AssetKind> kindFromName(std::string_view name) {
     return std::nullopt;
 }
 
+Json recordAssetDocument(std::string type, Json fields) {
+    return recordDocumentFields().write(RecordDocument{std::move(type), std::move(fields)});
+}
+
 std::shared_ptr<Asset> decodeAsset(AssetKind kind, std::span<const std::uint8_t> bytes) {
     if (kind == AssetKind::Text) {
         auto text = std::make_shared<TextResource>();
