@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Error.h"
+#include "platform/engine/JsonRecord.h"
 
 namespace engine {
 namespace {
@@ -24,36 +25,71 @@ Json parseDocument(std::span<const std::uint8_t> bytes) {
     return doc;
 }
 
+// A record asset as stored: its registered type and the fields to set on it.
+struct RecordDocument {
+    std::string type;
+    Json fields;
+};
+
+const JsonFields<RecordDocument>& recordDocumentFields() {
+    static const JsonFields<RecordDocument> fields{jsonField("type", &RecordDocument::type),
+                                                   jsonField("fields", &RecordDocument::fields)};
+    return fields;
+}
+
+const JsonFields<Texture>& textureFields() {
+    static const JsonFields<Texture> fields{jsonField("width", &Texture::width),
+                                            jsonField("height", &Texture::height)};
+    return fields;
+}
+
+const JsonFields<Sprite>& spriteFields() {
+    static const JsonFields<Sprite> fields{
+        requiredJsonField<Sprite>("name", &Sprite::name), jsonField("x", &Sprite::x),
+        jsonField("y", &Sprite::y), jsonField("width", &Sprite::width), jsonField("height", &Sprite::height)};
+    return fields;
+}
+
+const JsonFields<SpriteSheet>& spriteSheetFields() {
+    using TextureCodec = SharedCodec<Texture, TableCodec<Texture>>;
+    using SpriteCodec = SharedCodec<Sprite, TableCodec<Sprite>>;
+    static const JsonFields<SpriteSheet> fields(
+        [] {
+            SpriteSheet sheet;
+            sheet.texture = std::make_shared<Texture>();
+            return sheet;
+        },
+        {jsonField("texture", &SpriteSheet::texture, TextureCodec{tableCodec(textureFields())}),
+         jsonField(
+             "sprites", &SpriteSheet::sprites,
+             ListCodec<std::shared_ptr<Sprite>, SpriteCodec>{SpriteCodec{tableCodec(spriteFields())}})});
+    return fields;
+}
+
+template <class A>
+const JsonFields<A>& namedDocumentFields() {
+    static const JsonFields<A> fields{jsonField<A>("name", &A::name)};
+    return fields;
+}
+
 std::shared_ptr<Asset> decodeRecord(const Json& doc) {
-    const std::string type = doc.value("type", std::string());
-    const auto* recordType = Engine::current().records().find(type);
-    if (!recordType) throw Error("unknown record type '" + type + "'");
+    const RecordDocument document = recordDocumentFields().read(doc);
+    const auto* recordType = Engine::current().records().find(document.type);
+    if (!recordType) throw Error("unknown record type '" + document.type + "'");
     std::shared_ptr<ConfigRecord> record = recordType->make();
-    RecordRegistry::readFields(*recordType, *record, doc.value("fields", Json::object()), FieldContext{});
+    RecordRegistry::readFields(*recordType, *record, document.fields, FieldContext{});
     return record;
 }
 
-std::shared_ptr<Texture> decodeTexture(const Json& doc) {
-    auto texture = std::make_shared<Texture>();
-    texture->width = doc.value("width", 0);
-    texture->height = doc.value("height", 0);
-    if (texture->width < 0 || texture->height < 0) throw Error("texture size is negative");
-    texture->pixels.assign(static_cast<std::size_t>(texture->width) * texture->height * 4, 0xff);
-    return texture;
+// The pixels of a texture of the size read.
+void fillPixels(Texture& texture) {
+    if (texture.width < 0 || texture.height < 0) throw Error("texture size is negative");
+    texture.pixels.assign(static_cast<std::size_t>(texture.width) * texture.height * 4, 0xff);
 }
 
 std::shared_ptr<Asset> decodeSpriteSheet(const Json& doc) {
-    auto sheet = std::make_shared<SpriteSheet>();
-    sheet->texture = decodeTexture(doc.value("texture", Json::object()));
-    for (const auto& s : doc.value("sprites", Json::array())) {
-        auto sprite = std::make_shared<Sprite>();
-        sprite->name = s.at("name").get<std::string>();
-        sprite->x = s.value("x", 0);
-        sprite->y = s.value("y", 0);
-        sprite->width = s.value("width", 0);
-        sprite->height = s.value("height", 0);
-        sheet->sprites.push_back(std::move(sprite));
-    }
+    auto sheet = std::make_shared<SpriteSheet>(spriteSheetFields().read(doc));
+    fillPixels(*sheet->texture);
     return sheet;
 }
 
@@ -62,19 +98,20 @@ std::shared_ptr<Asset> decodeJson(AssetKind kind, const Json& doc) {
     case AssetKind::Record:
         return decodeRecord(doc);
     case AssetKind::Template: {
-        auto t = std::make_shared<ObjectTemplate>();
+        auto t = std::make_shared<ObjectTemplate>(namedDocumentFields<ObjectTemplate>().read(doc));
         t->tree = doc;
-        t->name = doc.value("name", std::string());
         return t;
     }
     case AssetKind::Scene: {
-        auto s = std::make_shared<SceneDescription>();
+        auto s = std::make_shared<SceneDescription>(namedDocumentFields<SceneDescription>().read(doc));
         s->scene = doc;
-        s->name = doc.value("name", std::string());
         return s;
     }
-    case AssetKind::Texture:
-        return decodeTexture(doc);
+    case AssetKind::Texture: {
+        auto texture = std::make_shared<Texture>(textureFields().read(doc));
+        fillPixels(*texture);
+        return texture;
+    }
     case AssetKind::SpriteSheet:
         return decodeSpriteSheet(doc);
     case AssetKind::Text:
@@ -97,6 +134,10 @@ std::optional<AssetKind> kindFromName(std::string_view name) {
     return std::nullopt;
 }
 
+Json recordAssetDocument(std::string type, Json fields) {
+    return recordDocumentFields().write(RecordDocument{std::move(type), std::move(fields)});
+}
+
 std::shared_ptr<Asset> decodeAsset(AssetKind kind, std::span<const std::uint8_t> bytes) {
     if (kind == AssetKind::Text) {
         auto text = std::make_shared<TextResource>();
@@ -105,7 +146,7 @@ std::shared_ptr<Asset> decodeAsset(AssetKind kind, std::span<const std::uint8_t>
     }
     try {
         return decodeJson(kind, parseDocument(bytes));
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const JsonError& e) {
         throw Error(std::string(kindName(kind)) + " asset: " + e.what());
     }
 }

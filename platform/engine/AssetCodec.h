@@ -8,9 +8,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/JsonReader.h"
 
 namespace engine {
 
@@ -23,5 +25,8 @@ std::optional<AssetKind> kindFromName(std::string_view name);
 // Builds an asset from its stored bytes; throws engine::Error for bytes that do not decode (records are
 // filled through the current engine's record registry).
 std::shared_ptr<Asset> decodeAsset(AssetKind kind, std::span<const std::uint8_t> bytes);
+
+// The stored form of a record asset of the registered type `type` with `fields` (a JSON object).
+Json recordAssetDocument(std::string type, Json fields);
 
 } // namespace engine

@@ -30,7 +30,7 @@ Handle<SceneObject> placeBuilt(const Json& tree, SceneObject* parent,
 Handle<SceneObject> instantiate(const ObjectTemplate& source, SceneObject* parent) {
     try {
         return placeBuilt(source.tree, parent, {});
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const JsonError& e) {
         throw Error("template '" + source.name + "': " + e.what());
     }
 }

@@ -1,6 +1,9 @@
 // General JSON values for the compact writer: none, text, boolean, character, integers, floats, lists,
 // insertion-ordered maps and other objects by their text form. Nested lists and maps are shared, not
 // copied: a value that holds a map sees later changes to it. Plain values; no shared state of their own.
+// Writing has its own value type because the parsed form (Json, JsonReader.h) cannot carry what the compact
+// text depends on: float apart from double (7-or-9 against 15-or-17 digits), a single character, an object
+// by its text form, and maps shared by reference. Records go through Json (JsonRecord.h), which has none.
 #pragma once
 
 #include <concepts>

@@ -6,21 +6,55 @@
 namespace engine {
 namespace {
 
+// One entry of a node's "components": the registered type and the fields to set on it.
+struct ComponentEntry {
+    std::string type;
+    Json fields;
+};
+
+const JsonFields<ComponentEntry>& componentEntryFields() {
+    static const JsonFields<ComponentEntry> fields{jsonField("type", &ComponentEntry::type),
+                                                   jsonField("fields", &ComponentEntry::fields)};
+    return fields;
+}
+
+// A JSON value by address, not copied: into the tree being read, or into the child trees being written.
+struct JsonViewCodec {
+    static void read(const Json& json, const Json*& value, const FieldContext&) { value = &json; }
+    static Json write(const Json* value, const FieldContext&) { return value ? *value : Json(); }
+};
+
+struct NodeDocument {
+    std::string name = "Object";
+    bool active = true;
+    std::vector<ComponentEntry> components;
+    std::vector<const Json*> children;
+};
+
+const JsonFields<NodeDocument>& nodeFields() {
+    static const JsonFields<NodeDocument> fields{
+        jsonField("name", &NodeDocument::name), jsonField("active", &NodeDocument::active),
+        jsonField("components", &NodeDocument::components,
+                  ListCodec<ComponentEntry, TableCodec<ComponentEntry>>{tableCodec(componentEntryFields())}),
+        jsonField("children", &NodeDocument::children, ListCodec<const Json*, JsonViewCodec>{})};
+    return fields;
+}
+
 std::unique_ptr<SceneObject> buildNode(const Json& node, std::vector<PendingFields>& pending) {
     if (!node.is_object()) throw Error("object tree node is not a JSON object");
-    auto object = Lifecycle::makeObject(node.value("name", std::string("Object")));
-    Lifecycle::setActiveRaw(*object, node.value("active", true));
+    NodeDocument document = nodeFields().read(node);
+    auto object = Lifecycle::makeObject(document.name);
+    Lifecycle::setActiveRaw(*object, document.active);
     auto& registry = Engine::current().components();
-    for (const auto& entry : node.value("components", Json::array())) {
-        const std::string type = entry.value("type", std::string());
-        const auto* componentType = registry.find(type);
+    for (ComponentEntry& entry : document.components) {
+        const auto* componentType = registry.find(entry.type);
         if (!componentType)
-            throw Error("unknown component type '" + type + "' on object '" + object->name() + "'");
+            throw Error("unknown component type '" + entry.type + "' on object '" + object->name() + "'");
         Component& c = Lifecycle::attach(*object, componentType->make());
-        pending.push_back({&c, entry.value("fields", Json::object())});
+        pending.push_back({&c, std::move(entry.fields)});
     }
-    for (const auto& child : node.value("children", Json::array())) {
-        auto built = buildNode(child, pending);
+    for (const Json* child : document.children) {
+        auto built = buildNode(*child, pending);
         Lifecycle::place(std::move(built), object.get(), Engine::current().scenes().keptScene());
     }
     return object;
@@ -40,32 +74,29 @@ bool isInside(const SceneObject& root, const SceneObject* object) {
 }
 
 Json writeNode(const SceneObject& node, const FieldContext& context) {
-    Json out = Json::object();
-    out["name"] = node.name();
-    out["active"] = node.activeSelf();
-    Json components = Json::array();
+    NodeDocument document;
+    document.name = node.name();
+    document.active = node.activeSelf();
     auto& registry = Engine::current().components();
     for (const auto& c : node.components()) {
         if (c->isDestroyed()) continue;
         const auto* type = registry.typeOf(*c);
         if (!type)
             throw Error("component on '" + node.name() + "' has no registered type and cannot be copied");
-        components.push_back(
-            {{"type", type->name}, {"fields", ComponentRegistry::writeFields(*type, *c, context)}});
+        document.components.push_back({type->name, ComponentRegistry::writeFields(*type, *c, context)});
     }
-    out["components"] = std::move(components);
-    Json children = Json::array();
+    std::vector<Json> children;
     for (std::size_t i = 0; i < node.childCount(); ++i)
         if (!node.child(i).isDestroyed()) children.push_back(writeNode(node.child(i), context));
-    out["children"] = std::move(children);
-    return out;
+    for (const Json& child : children)
+        document.children.push_back(&child);
+    return nodeFields().write(document, context);
 }
 
 } // namespace
 
 SceneObject* resolveReference(const Json& json, const FieldContext& context) {
     if (json.is_null()) return nullptr;
-    if (!json.is_object()) throw Error("object reference must be {\"ref\": path}");
     return context.resolve ? context.resolve(json) : nullptr;
 }
 

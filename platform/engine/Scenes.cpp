@@ -54,7 +54,7 @@ void Scenes::loadSingle(std::string name, const Json& objects) {
     try {
         for (const auto& tree : objects)
             trees.push_back(ObjectTree::build(tree));
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const JsonError& e) {
         throw Error("scene '" + name + "': " + e.what());
     }
     for (auto& scene : loaded_)

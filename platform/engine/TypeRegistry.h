@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/FieldCodec.h"
+#include "platform/engine/JsonRecord.h"
 
 namespace engine {
 
@@ -19,15 +19,10 @@ class ConfigRecord;
 template <class Base>
 class TypeRegistry {
 public:
-    struct Field {
-        std::string name;
-        std::function<void(Base&, const Json&, const FieldContext&)> read;
-        std::function<Json(const Base&, const FieldContext&)> write;
-    };
     struct Type {
         std::string name;
         std::function<std::unique_ptr<Base>()> make;
-        std::vector<Field> fields;
+        JsonFields<Base> fields;
     };
 
     // Adds fields to a registered type: registry.add<Label>("Label").field("text", &Label::text).
@@ -37,13 +32,7 @@ public:
         explicit Builder(Type& type) : type_(type) {}
         template <class V>
         Builder& field(std::string name, V T::*member) {
-            type_.fields.push_back({std::move(name),
-                                    [member](Base& b, const Json& j, const FieldContext& c) {
-                                        FieldCodec<V>::read(j, static_cast<T&>(b).*member, c);
-                                    },
-                                    [member](const Base& b, const FieldContext& c) {
-                                        return FieldCodec<V>::write(static_cast<const T&>(b).*member, c);
-                                    }});
+            type_.fields.add(jsonFieldOf<Base>(std::move(name), member));
             return *this;
         }
 
@@ -74,25 +63,20 @@ public:
         return it == byType_.end() ? nullptr : find(it->second);
     }
 
-    // Sets the fields named in `fields` (a JSON object); unknown names are ignored, bad values throw.
+    // Sets the fields named in `fields` (a JSON object; null sets none); unknown names are ignored, a bad
+    // value throws JsonFieldError prefixed with the type's name.
     static void readFields(const Type& type, Base& instance, const Json& fields,
                            const FieldContext& context) {
-        if (!fields.is_object()) return;
-        for (const auto& field : type.fields) {
-            auto it = fields.find(field.name);
-            if (it == fields.end()) continue;
-            try {
-                field.read(instance, *it, context);
-            } catch (const nlohmann::json::exception& e) {
-                throw Error("field '" + field.name + "' of " + type.name + ": " + e.what());
-            }
+        if (fields.is_null()) return;
+        try {
+            if (!fields.is_object()) throw JsonFieldError("fields", "is not an object");
+            type.fields.readInto(fields, instance, context);
+        } catch (const JsonError& error) {
+            throw JsonError(type.name + ": " + error.what());
         }
     }
     static Json writeFields(const Type& type, const Base& instance, const FieldContext& context) {
-        Json fields = Json::object();
-        for (const auto& field : type.fields)
-            fields[field.name] = field.write(instance, context);
-        return fields;
+        return type.fields.write(instance, context);
     }
 
 private:

@@ -1,26 +1,81 @@
 #include "platform/respkg/SimulatedBuild.h"
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
+#include "platform/engine/JsonRecord.h"
 #include "platform/respkg/PackageManifest.h"
 #include "platform/respkg/PackagePaths.h"
 
 namespace respkg {
+namespace {
+
+using engine::FieldContext;
+using engine::Json;
+
+struct PathCodec {
+    static void read(const Json& json, std::filesystem::path& value, const FieldContext& context) {
+        std::string text;
+        engine::FieldCodec<std::string>::read(json, text, context);
+        value = text;
+    }
+    static Json write(const std::filesystem::path& value, const FieldContext&) {
+        return Json(value.string());
+    }
+};
+
+// One entry of the "assets" list.
+struct LocatedAsset {
+    std::string location;
+    std::string kind;
+    std::string file;
+};
+
+const engine::JsonFields<LocatedAsset>& locatedAssetFields() {
+    static const engine::JsonFields<LocatedAsset> fields{
+        engine::requiredJsonField("location", &LocatedAsset::location),
+        engine::requiredJsonField("kind", &LocatedAsset::kind),
+        engine::requiredJsonField("file", &LocatedAsset::file)};
+    return fields;
+}
+
+// The assets by location as the "assets" list; each file name is checked as it is read.
+struct AssetListCodec {
+    using Map = std::map<std::string, SimulatedAsset>;
+    engine::ListCodec<LocatedAsset, engine::TableCodec<LocatedAsset>> list{
+        engine::tableCodec(locatedAssetFields())};
+
+    void read(const Json& json, Map& assets, const FieldContext& context) const {
+        std::vector<LocatedAsset> entries;
+        list.read(json, entries, context);
+        for (LocatedAsset& entry : entries) {
+            checkPackageFileName(entry.file);
+            assets[entry.location] = {std::move(entry.kind), std::move(entry.file)};
+        }
+    }
+    Json write(const Map& assets, const FieldContext& context) const {
+        std::vector<LocatedAsset> entries;
+        for (const auto& [location, asset] : assets)
+            entries.push_back({location, asset.kind, asset.file});
+        return list.write(entries, context);
+    }
+};
+
+const engine::JsonFields<SimulatedBuild>& simulatedBuildFields() {
+    static const engine::JsonFields<SimulatedBuild> fields{
+        engine::constantJsonField<SimulatedBuild>("format", 1),
+        engine::requiredJsonField("package", &SimulatedBuild::packageName),
+        engine::requiredJsonField("version", &SimulatedBuild::version),
+        engine::requiredJsonField("root", &SimulatedBuild::root, PathCodec{}),
+        engine::requiredJsonField("assets", &SimulatedBuild::assets, AssetListCodec{})};
+    return fields;
+}
+
+} // namespace
 
 SimulatedBuild SimulatedBuild::parse(const std::string& json) {
     try {
-        const auto root = nlohmann::ordered_json::parse(json);
-        SimulatedBuild build;
-        build.packageName = root.at("package").get<std::string>();
-        build.version = root.at("version").get<std::string>();
-        build.root = root.at("root").get<std::string>();
-        for (const auto& asset : root.at("assets")) {
-            SimulatedAsset entry{asset.at("kind").get<std::string>(), asset.at("file").get<std::string>()};
-            checkPackageFileName(entry.file);
-            build.assets[asset.at("location").get<std::string>()] = entry;
-        }
-        return build;
-    } catch (const nlohmann::json::exception& error) {
+        return simulatedBuildFields().read(engine::JsonReader::parse(json));
+    } catch (const engine::JsonError& error) {
         throw ManifestError(std::string("simulated build manifest is malformed: ") + error.what());
     } catch (const engine::Error& error) {
         throw ManifestError(error.what());
@@ -28,13 +83,7 @@ SimulatedBuild SimulatedBuild::parse(const std::string& json) {
 }
 
 std::string SimulatedBuild::write() const {
-    nlohmann::ordered_json out = {
-        {"format", 1}, {"package", packageName}, {"version", version}, {"root", root.string()}};
-    auto list = nlohmann::ordered_json::array();
-    for (const auto& [location, asset] : assets)
-        list.push_back({{"location", location}, {"kind", asset.kind}, {"file", asset.file}});
-    out["assets"] = std::move(list);
-    return out.dump(1);
+    return simulatedBuildFields().write(*this).dump(1);
 }
 
 std::filesystem::path SimulatedBuild::manifestPath(const std::filesystem::path& simulationRoot,

@@ -192,8 +192,8 @@ respkg::PackageManifest build(const BuildOptions& options) {
         respkg::PackageCache::writeFileAtomically(builtin / manifestName, manifestJson);
         respkg::PackageCache::writeFileAtomically(builtin / versionName, options.version);
         if (!options.builtinResourcesRoot.empty()) {
-            nlohmann::ordered_json record = {{"type", "BuildinFileManifest"},
-                                             {"fields", {{"BuildinFiles", list}}}};
+            const engine::Json record =
+                engine::recordAssetDocument("BuildinFileManifest", {{"BuildinFiles", std::move(list)}});
             respkg::PackageCache::writeFileAtomically(
                 options.builtinResourcesRoot / "BuildinFileManifest.record.json", record.dump(1));
         }
