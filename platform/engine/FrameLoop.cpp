@@ -219,9 +219,7 @@ void FrameLoop::stopAllRoutines() {
                 RoutineHandle(waiter.routine).stop();
                 continue;
             }
-            auto* onOperation = std::get_if<detail::OperationWait>(&waiter.task->record.wait);
-            if (!onOperation || !onOperation->operation || onOperation->operation->isDone())
-                if (auto coroutine = std::exchange(waiter.task->coroutine, {})) coroutine.destroy();
+            detail::releaseTask(*waiter.task);
         }
     }
 }
@@ -237,13 +235,20 @@ void FrameLoop::stopRoutinesOf(const Component& owner) {
 
 namespace detail {
 
-void resumeTask(TaskWait& wait) {
+void releaseTask(TaskWait& wait) {
     auto coroutine = std::exchange(wait.coroutine, {});
-    if (!coroutine) return;
-    if (wait.token.cancelled())
-        coroutine.destroy();
-    else
-        coroutine.resume();
+    // The record may hold the operation whose completion list holds this wait: let go of it, or the two
+    // would keep each other alive when the operation never finishes.
+    wait.record.wait = std::monostate{};
+    if (coroutine) coroutine.destroy();
+}
+
+void resumeTask(TaskWait& wait) {
+    if (!wait.coroutine) return;
+    if (wait.token.cancelled()) return releaseTask(wait);
+    auto coroutine = std::exchange(wait.coroutine, {});
+    wait.record.wait = std::monostate{};
+    coroutine.resume();
 }
 
 void queueTaskResume(const std::shared_ptr<TaskWait>& wait) {

@@ -5,9 +5,8 @@
 // engine::seconds() or engine::realSeconds(), or one of these guarded by a cancel token (guarded()).
 // An awaited task or operation resumes its awaiter at the frame loop's next drain of main-thread actions
 // (as a routine's wait on an operation does); a frame or a time resumes it after that frame's routines.
-// A task still waiting for a frame, a time or its turn on the main thread when the engine ends is never
-// resumed: its frame is released, with those of the tasks awaiting it. A task waiting on an operation that
-// never finishes stays suspended.
+// A task still waiting when the engine ends (for a frame, a time, an operation or its turn on the main
+// thread) is never resumed: its frame is released, with those of the tasks awaiting it.
 #pragma once
 
 #include <concepts>

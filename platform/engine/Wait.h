@@ -124,6 +124,8 @@ struct TaskWait {
 
 // Resumes the task at once, or releases it when its token is cancelled; nothing when it already went on.
 void resumeTask(TaskWait& wait);
+// Destroys the task's frame without resuming it; nothing when it already went on.
+void releaseTask(TaskWait& wait);
 // Resumes the task at the frame loop's next drain of main-thread actions (at once when no engine runs).
 void queueTaskResume(const std::shared_ptr<TaskWait>& wait);
 
