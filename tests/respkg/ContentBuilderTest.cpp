@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,39 @@ TEST_F(ContentBuilderTest, EncryptAndBuiltinPrefixesMatchWholeSegments) {
         if (entry.path().extension() == ".bundle") builtin.push_back(entry.path().filename().string());
     ASSERT_EQ(builtin.size(), 1u);
     EXPECT_THAT(builtin[0], testing::StartsWith("assets_ui_"));
+}
+
+TEST_F(ContentBuilderTest, ContentOrOutputTheSystemRefusesIsAnErrorWithTheReason) {
+    addFile("Assets/a.txt");
+    const auto built = contentbuilder::build(options());
+    const fs::path bundle = root / "server" / built.bundles.at(0).fileName;
+    const std::string before = testfiles::readText(bundle);
+    // The next write of that bundle lands on a full device.
+    fs::create_symlink("/dev/full", bundle.string() + ".tmp" + std::to_string(::getpid()));
+    auto toPlainFile = options();
+    toPlainFile.outputDir = root / "content" / "Assets" / "a.txt" / "server";
+    const fs::path gone = root / "content" / "Assets" / "gone.txt";
+    const struct {
+        contentbuilder::BuildOptions options;
+        bool brokenLink;
+        std::string error;
+    } cases[] = {
+        {options(), false, "cannot write " + bundle.string() + ": No space left on device"},
+        {toPlainFile, false,
+         "cannot write " + (toPlainFile.outputDir / built.bundles.at(0).fileName).string() +
+             ": Not a directory"},
+        {options(), true, "cannot read " + gone.string() + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        if (c.brokenLink) fs::create_symlink(root / "nowhere", gone);
+        try {
+            contentbuilder::build(c.options);
+            ADD_FAILURE() << "built without " << c.error;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+    EXPECT_EQ(testfiles::readText(bundle), before) << "a failed build leaves the served bundle whole";
 }
 
 TEST_F(ContentBuilderTest, TheToolNamesTheUnsafeFolderAndFails) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Error.h"
 #include "platform/respkg/Bundle.h"
 #include "platform/respkg/Crc32.h"
@@ -77,16 +80,14 @@ void checkWrittenName(const std::optional<std::string>& problem, const std::stri
 }
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::Error("cannot read " + path.string());
+    if (!in) throw engine::Error("cannot read " + path.string() + ": " + std::strerror(errno ? errno : EIO));
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw engine::Error("cannot write " + path.string());
+    engine::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::string hex8(std::uint32_t value) {
@@ -99,9 +100,15 @@ std::vector<SourceAsset> scan(const fs::path& root) {
     if (!fs::is_directory(root)) throw engine::Error("content folder not found: " + root.string());
     std::vector<SourceAsset> assets;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
         const std::string relative = fs::relative(entry.path(), root).generic_string();
         if (relative.starts_with(".") || relative.find("/.") != std::string::npos) continue;
+        // A broken link or a device is an error, not a file quietly left out of the package.
+        std::error_code error;
+        const fs::file_status status = entry.status(error);
+        if (fs::is_directory(status)) continue;
+        if (!fs::is_regular_file(status))
+            throw engine::Error("cannot read " + entry.path().string() + ": " +
+                                (error ? error.message() : "not a regular file"));
         assets.push_back(classify(relative));
     }
     std::sort(assets.begin(), assets.end(),
