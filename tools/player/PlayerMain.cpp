@@ -2,9 +2,12 @@
 // resources, streaming assets and a data root, registers the start-up layer's types, loads the built-in
 // first scene (LogoController and Boot) and runs the frame loop at 60 frames a second, with the engine
 // log and the update window's status area on the terminal, until the game code asks to quit (exit 0),
-// the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1).
+// the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1). Ctrl-C
+// or SIGTERM ends the run after the current frame, shutting the package system down so that no half-written
+// download stays behind (exit 128 + the signal's number).
 // Usage and input: PlayerOptions.cpp.
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -26,7 +29,16 @@
 
 namespace {
 
-enum class RunEnd { Quit, SequenceStopped, FrameLimit };
+enum class RunEnd { Quit, SequenceStopped, FrameLimit, Interrupted };
+
+// The signal that asks the run to end, set by the handler: the one state a signal handler may touch.
+volatile std::sig_atomic_t stopSignal = 0;
+
+// A second signal ends the process at once, should the shutdown hang.
+void askToStop(int signal) {
+    stopSignal = signal;
+    std::signal(signal, SIG_DFL);
+}
 
 bool sequenceStopped() {
     const Boot* boot = Boot::TryGetInstance();
@@ -37,6 +49,7 @@ RunEnd runFrames(engine::Engine& engine, StatusArea& area, long long frameLimit)
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
     while (engine.frameLoop().frameCount() < frameLimit) {
+        if (stopSignal != 0) return RunEnd::Interrupted;
         engine.frameLoop().step();
         area.show(statusLines(readStatusView(engine)));
         if (sequenceStopped()) return RunEnd::SequenceStopped;
@@ -76,6 +89,11 @@ int run(const PlayerOptions& options) {
             exitCode = EXIT_SUCCESS;
         else if (end == RunEnd::FrameLimit)
             engine::log::error("player: the frame limit was reached before the game code quit");
+        else if (end == RunEnd::Interrupted) {
+            engine::log::info(std::string("player: stopped by ") +
+                              (stopSignal == SIGINT ? "Ctrl-C" : "SIGTERM"));
+            exitCode = 128 + stopSignal;
+        }
     } catch (const std::exception& error) {
         engine::log::error(std::string("player: ") + error.what());
     }
@@ -98,5 +116,7 @@ int main(int argc, char** argv) {
         std::cout << PlayerUsage;
         return EXIT_SUCCESS;
     }
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     return run(options);
 }
