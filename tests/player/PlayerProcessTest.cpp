@@ -139,6 +139,19 @@ TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
     EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
 }
 
+TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNamesTheFile) {
+    const std::string bundle = "assets_scenes_updatescene_ea48ee09.bundle";
+    start(contentBuild / "server");
+    server->setFault(packageFolder + "/" + bundle, {testing_support::TestServer::FaultKind::Status, 404});
+    expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
+    child->send("\n");
+    expectOutput("[screen] box: Failed to download file : " + bundle + "   [Enter] OK\n");
+    child->send("quit\n");
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+    EXPECT_THAT(child->errors(),
+                HasSubstr("[warning] player: download of " + bundle + " failed: HTTP status 404\n"));
+}
+
 // Files of `folder` (recursively; none when it does not exist), for what a run left in the cache.
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> files;

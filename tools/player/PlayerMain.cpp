@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ConsoleInput.h"
+#include "DownloadFailureLog.h"
 #include "Main/MainComponents.h"
 #include "Main/StartUp/Boot.h"
 #include "PlayerOptions.h"
@@ -83,6 +84,7 @@ int run(const PlayerOptions& options) {
         engine.scenes().loadSingle(*firstScene);
         ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
+        DownloadFailureLog downloadFailures;
         const RunEnd end = runFrames(engine, area, options.frames);
         engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()));
         if (end == RunEnd::Quit)
