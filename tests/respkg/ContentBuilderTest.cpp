@@ -144,6 +144,19 @@ TEST_F(ContentBuilderTest, ContentOrOutputTheSystemRefusesIsAnErrorWithTheReason
     EXPECT_EQ(testfiles::readText(bundle), before) << "a failed build leaves the served bundle whole";
 }
 
+TEST_F(ContentBuilderTest, FilesAndFoldersLinkedIntoTheContentAreBuiltLikeItsOwn) {
+    addFile("Assets/a.txt");
+    testfiles::writeText(root / "shared" / "s.txt", "shared bytes");
+    fs::create_directory_symlink(root / "shared", root / "content" / "Assets" / "Shared");
+    fs::create_symlink(root / "shared" / "s.txt", root / "content" / "Assets" / "linked.txt");
+    const auto manifest = contentbuilder::build(options());
+    std::vector<std::string> locations;
+    for (const auto& asset : manifest.assets)
+        locations.push_back(asset.location);
+    EXPECT_THAT(locations,
+                testing::UnorderedElementsAre("Assets/a.txt", "Assets/linked.txt", "Assets/Shared/s.txt"));
+}
+
 TEST_F(ContentBuilderTest, TheToolNamesTheUnsafeFolderAndFails) {
     addFile("Assets/My UI/a.txt");
     const std::string log = (root / "builder.log").string();

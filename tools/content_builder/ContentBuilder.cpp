@@ -99,8 +99,10 @@ std::string hex8(std::uint32_t value) {
 std::vector<SourceAsset> scan(const fs::path& root) {
     if (!fs::is_directory(root)) throw engine::Error("content folder not found: " + root.string());
     std::vector<SourceAsset> assets;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(entry.path(), root).generic_string();
+    // Folders linked into the content are part of it, like the linked files.
+    for (const auto& entry :
+         fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
         if (relative.starts_with(".") || relative.find("/.") != std::string::npos) continue;
         // A broken link or a device is an error, not a file quietly left out of the package.
         std::error_code error;
