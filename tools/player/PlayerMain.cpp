@@ -52,6 +52,7 @@ RunEnd runFrames(engine::Engine& engine, StatusArea& area, long long frameLimit)
     while (engine.frameLoop().frameCount() < frameLimit) {
         if (stopSignal != 0) return RunEnd::Interrupted;
         engine.frameLoop().step();
+        if (const int columns = StatusArea::columnsNow(); columns > 0) area.setColumns(columns);
         area.show(statusLines(readStatusView(engine)));
         if (sequenceStopped()) return RunEnd::SequenceStopped;
         if (engine.application().quitRequested()) return RunEnd::Quit;
