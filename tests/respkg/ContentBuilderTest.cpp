@@ -119,7 +119,8 @@ TEST_F(ContentBuilderTest, ContentOrOutputTheSystemRefusesIsAnErrorWithTheReason
     // The next write of that bundle lands on a full device.
     fs::create_symlink("/dev/full", bundle.string() + ".tmp" + std::to_string(::getpid()));
     auto toPlainFile = options();
-    toPlainFile.outputDir = root / "content" / "Assets" / "a.txt" / "server";
+    testfiles::writeText(root / "plain", "");
+    toPlainFile.outputDir = root / "plain" / "server";
     const fs::path gone = root / "content" / "Assets" / "gone.txt";
     const struct {
         contentbuilder::BuildOptions options;
@@ -155,6 +156,42 @@ TEST_F(ContentBuilderTest, FilesAndFoldersLinkedIntoTheContentAreBuiltLikeItsOwn
         locations.push_back(asset.location);
     EXPECT_THAT(locations,
                 testing::UnorderedElementsAre("Assets/a.txt", "Assets/linked.txt", "Assets/Shared/s.txt"));
+}
+
+TEST_F(ContentBuilderTest, AFolderTheBuildWritesInsideTheContentIsRefusedBeforeAnythingIsWritten) {
+    addFile("Assets/a.txt");
+    const fs::path content = root / "content";
+    const struct {
+        std::string what;
+        fs::path folder;
+        fs::path contentbuilder::BuildOptions::*field;
+    } cases[] = {
+        {"the output folder", content / "server", &contentbuilder::BuildOptions::outputDir},
+        {"the output folder", content / "Assets" / ".." / ".", &contentbuilder::BuildOptions::outputDir},
+        {"the streaming assets folder", content / "streaming",
+         &contentbuilder::BuildOptions::streamingAssetsRoot},
+        {"the built-in resources folder", content / "builtin",
+         &contentbuilder::BuildOptions::builtinResourcesRoot},
+    };
+    for (const auto& c : cases) {
+        auto o = options();
+        o.streamingAssetsRoot = root / "streaming";
+        o.builtinPrefixes = {"Assets"};
+        o.*c.field = c.folder;
+        try {
+            contentbuilder::build(o);
+            ADD_FAILURE() << "built into " << c.folder;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      c.what + " " + c.folder.string() + " lies inside the content folder " +
+                          content.string() +
+                          ", so the next build would pack this one's files; choose a folder outside it");
+        }
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_directory()) written.push_back(fs::relative(entry.path(), root).generic_string());
+    EXPECT_EQ(written, std::vector<std::string>{"content/Assets/a.txt"});
 }
 
 TEST_F(ContentBuilderTest, TheToolNamesTheUnsafeFolderAndFails) {

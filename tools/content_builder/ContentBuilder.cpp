@@ -79,6 +79,21 @@ void checkWrittenName(const std::optional<std::string>& problem, const std::stri
                             "\", which the package system rejects (" + *problem + ")");
 }
 
+// Whether `folder` is `content` or lies inside it (links resolved as far as the folders exist).
+bool liesInside(const fs::path& folder, const fs::path& content) {
+    const fs::path inner = fs::weakly_canonical(fs::absolute(folder));
+    const fs::path outer = fs::weakly_canonical(fs::absolute(content));
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
+// A folder the build writes must lie outside the content, or the next build packs this one's output.
+void checkOutsideContent(const fs::path& folder, const std::string& what, const fs::path& content) {
+    if (!folder.empty() && liesInside(folder, content))
+        throw engine::Error(what + " " + folder.string() + " lies inside the content folder " +
+                            content.string() +
+                            ", so the next build would pack this one's files; choose a folder outside it");
+}
+
 std::vector<std::uint8_t> readFile(const fs::path& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -142,6 +157,9 @@ void writeSimulatedBuild(const BuildOptions& options, const std::vector<SourceAs
 respkg::PackageManifest build(const BuildOptions& options) {
     respkg::checkNameSegment(options.packageName, "package name");
     respkg::checkNameSegment(options.version, "package version");
+    checkOutsideContent(options.outputDir, "the output folder", options.contentRoot);
+    checkOutsideContent(options.streamingAssetsRoot, "the streaming assets folder", options.contentRoot);
+    checkOutsideContent(options.builtinResourcesRoot, "the built-in resources folder", options.contentRoot);
     const auto assets = scan(options.contentRoot);
     std::map<std::string, std::vector<const SourceAsset*>> byFolder;
     for (const auto& asset : assets)
