@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Error.h"
 #include "platform/engine/Log.h"
 
@@ -49,20 +50,10 @@ void Preferences::deleteKey(const std::string& key) {
 void Preferences::save() {
     load();
     if (file_.empty()) throw Error("preferences have no file (the data root is not set)");
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         doc[key] = value;
-    auto temp = file_;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump();
-        if (!out) throw Error("cannot write preferences file " + temp.string());
-    }
-    std::filesystem::rename(temp, file_, ec);
-    if (ec) throw Error("cannot replace preferences file " + file_.string() + ": " + ec.message());
+    writeFileAtomically(file_, doc.dump());
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Error.h"
 #include "platform/respkg/Crc32.h"
 #include "platform/respkg/PackagePaths.h"
@@ -99,30 +100,7 @@ std::optional<std::string> PackageCache::activeVersion() const {
 }
 
 void PackageCache::writeFileAtomically(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
-    const auto failed = [&](int reason) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw engine::Error("cannot write " + path.string() + ": " + std::strerror(reason));
-    };
-    const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file < 0) failed(errno);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(file, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int reason = n < 0 ? errno : ENOSPC;
-            ::close(file);
-            failed(reason);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::close(file) != 0) failed(errno);
-    std::error_code error;
-    fs::rename(temp, path, error);
-    if (error) failed(error.value());
+    engine::writeFileAtomically(path, text);
 }
 
 std::optional<std::string> PackageCache::readTextFile(const fs::path& path) {

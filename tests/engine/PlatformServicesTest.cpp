@@ -76,6 +76,37 @@ TEST(PreferencesTest, DamagedFileReadsAsEmptyAndIsLogged) {
     EXPECT_EQ(log.texts(engine::LogLevel::Error).size(), 1u);
 }
 
+// A save that the system refuses names the file and the system's reason, and the saved file stays whole.
+TEST(PreferencesTest, ASaveThatCannotBeWrittenSaysWhy) {
+    const fs::path dir = testfiles::makeTempDir("qh-engine-prefs-refused");
+    struct Remove {
+        fs::path dir;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } remove{dir};
+    const fs::path saved = dir / "full" / "preferences.json";
+    testfiles::writeText(saved, "{\"kept\":\"1\"}");
+    fs::create_symlink("/dev/full", saved.string() + ".tmp" + std::to_string(::getpid()));
+    testfiles::writeText(dir / "plain", "");
+    const struct {
+        fs::path file;
+        std::string reason;
+    } cases[] = {{saved, "No space left on device"}, {dir / "plain" / "preferences.json", "Not a directory"}};
+    for (const auto& c : cases) {
+        engine::Preferences prefs(c.file);
+        prefs.setString("new", "2");
+        try {
+            prefs.save();
+            ADD_FAILURE() << "saved " << c.file;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot write " + c.file.string() + ": " + c.reason);
+        }
+    }
+    EXPECT_EQ(testfiles::readText(saved), "{\"kept\":\"1\"}");
+}
+
 class StreamingAssetsTest : public ::testing::Test {
 protected:
     StreamingAssetsTest() : root(folder.path()), capture(log), engine(settings()) {

@@ -67,6 +67,8 @@ public:
         if (stdin_ >= 0 && ::write(stdin_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             throw std::runtime_error("cannot write to the child's input");
     }
+    // Sends `number` to the child (by its own id).
+    void signal(int number) { ::kill(pid_, number); }
     void closeInput() {
         if (stdin_ >= 0) ::close(stdin_);
         stdin_ = -1;

@@ -2,6 +2,7 @@
 // from its output and answering boxes on its standard input.
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -136,6 +137,49 @@ TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
           "[screen] [##########----------] 50%  2/4 ", "[screen] [###############-----] 75%  3/4 "})
         expectOutput(step);
     EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+}
+
+TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNamesTheFile) {
+    const std::string bundle = "assets_scenes_updatescene_ea48ee09.bundle";
+    start(contentBuild / "server");
+    server->setFault(packageFolder + "/" + bundle, {testing_support::TestServer::FaultKind::Status, 404});
+    expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
+    child->send("\n");
+    expectOutput("[screen] box: Failed to download file : " + bundle + "   [Enter] OK\n");
+    child->send("quit\n");
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+    EXPECT_THAT(child->errors(),
+                HasSubstr("[warning] player: download of " + bundle + " failed: HTTP status 404\n"));
+}
+
+// Files of `folder` (recursively; none when it does not exist), for what a run left in the cache.
+std::vector<std::string> filesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code missing;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, missing))
+        if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+TEST_F(PlayerProcessTest, CtrlCInTheMiddleOfADownloadEndsTheRunAndLeavesNoHalfWrittenFile) {
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    const std::string bundle = packageFolder + "/assets_scenes_updatescene_ea48ee09.bundle";
+    server->setFault(bundle, {testing_support::TestServer::FaultKind::Trickle, 200, -1, 100, 8});
+    const fs::path cache = root / "data" / "DefaultPackage";
+    child = std::make_unique<ChildProcess>(
+        std::vector<std::string>{player, "--content", (contentBuild / "player").string(), "--data",
+                                 (root / "data").string(), "--server", server->baseUrl(), "--auto-confirm"});
+    expectOutput("[screen] [--------------------] 0%  0/1 ");
+    // The body trickles in for seconds; the transfer has its temporary file.
+    for (int i = 0; i < 200 && filesIn(cache / "Temp").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_THAT(filesIn(cache / "Temp"), testing::SizeIs(1)) << child->transcript();
+
+    child->signal(SIGINT);
+    EXPECT_EQ(child->waitForExit(), 128 + SIGINT) << child->transcript();
+    EXPECT_THAT(child->output(), HasSubstr("[info] player: stopped by Ctrl-C\n"));
+    EXPECT_THAT(filesIn(cache / "Temp"), testing::IsEmpty());
+    EXPECT_THAT(filesIn(cache / "Files"), testing::IsEmpty());
 }
 
 TEST_F(PlayerProcessTest, OnATerminalTheStatusAreaIsRedrawnInPlaceBelowTheLog) {

@@ -52,5 +52,19 @@ TEST_F(StatusAreaTest, EchoedInputIsTakenAwayWithTheAreaAndLinesAreCutToTheWidth
     EXPECT_EQ(out.str(), "box: Found update p\n确定确定确定确定确\n\r\x1b[6A\x1b[Jdone\n");
 }
 
+TEST_F(StatusAreaTest, WhenTheTerminalNarrowsTheReWrappedAreaIsTakenAwayAndDrawnToTheNewWidth) {
+    StatusArea area({true, 80, false}, out, err);
+    const std::string bar = "[--------------------] 0%  Create Package Downloader";      // 52 columns
+    const std::string box = "box: Found update patch files, Version 1.0.1   [Enter] OK"; // 57 columns
+    area.show({bar, box});
+    area.setColumns(25); // the terminal re-wraps each line over three rows
+    area.setColumns(25);
+    engine::log::info("log");
+    EXPECT_EQ(out.str(),
+              bar + "\n" + box + "\n" +
+                  "\r\x1b[6A\x1b[J[--------------------] 0\nbox: Found update patch \n"
+                  "\r\x1b[2A\x1b[J[info] log\n[--------------------] 0\nbox: Found update patch \n");
+}
+
 } // namespace
 } // namespace playertest

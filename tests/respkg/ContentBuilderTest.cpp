@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,89 @@ TEST_F(ContentBuilderTest, EncryptAndBuiltinPrefixesMatchWholeSegments) {
         if (entry.path().extension() == ".bundle") builtin.push_back(entry.path().filename().string());
     ASSERT_EQ(builtin.size(), 1u);
     EXPECT_THAT(builtin[0], testing::StartsWith("assets_ui_"));
+}
+
+TEST_F(ContentBuilderTest, ContentOrOutputTheSystemRefusesIsAnErrorWithTheReason) {
+    addFile("Assets/a.txt");
+    const auto built = contentbuilder::build(options());
+    const fs::path bundle = root / "server" / built.bundles.at(0).fileName;
+    const std::string before = testfiles::readText(bundle);
+    // The next write of that bundle lands on a full device.
+    fs::create_symlink("/dev/full", bundle.string() + ".tmp" + std::to_string(::getpid()));
+    auto toPlainFile = options();
+    testfiles::writeText(root / "plain", "");
+    toPlainFile.outputDir = root / "plain" / "server";
+    const fs::path gone = root / "content" / "Assets" / "gone.txt";
+    const struct {
+        contentbuilder::BuildOptions options;
+        bool brokenLink;
+        std::string error;
+    } cases[] = {
+        {options(), false, "cannot write " + bundle.string() + ": No space left on device"},
+        {toPlainFile, false,
+         "cannot write " + (toPlainFile.outputDir / built.bundles.at(0).fileName).string() +
+             ": Not a directory"},
+        {options(), true, "cannot read " + gone.string() + ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        if (c.brokenLink) fs::create_symlink(root / "nowhere", gone);
+        try {
+            contentbuilder::build(c.options);
+            ADD_FAILURE() << "built without " << c.error;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+    }
+    EXPECT_EQ(testfiles::readText(bundle), before) << "a failed build leaves the served bundle whole";
+}
+
+TEST_F(ContentBuilderTest, FilesAndFoldersLinkedIntoTheContentAreBuiltLikeItsOwn) {
+    addFile("Assets/a.txt");
+    testfiles::writeText(root / "shared" / "s.txt", "shared bytes");
+    fs::create_directory_symlink(root / "shared", root / "content" / "Assets" / "Shared");
+    fs::create_symlink(root / "shared" / "s.txt", root / "content" / "Assets" / "linked.txt");
+    const auto manifest = contentbuilder::build(options());
+    std::vector<std::string> locations;
+    for (std::size_t i = 0; i < manifest.assetCount(); ++i)
+        locations.push_back(manifest.asset(i).location);
+    EXPECT_THAT(locations,
+                testing::UnorderedElementsAre("Assets/a.txt", "Assets/linked.txt", "Assets/Shared/s.txt"));
+}
+
+TEST_F(ContentBuilderTest, AFolderTheBuildWritesInsideTheContentIsRefusedBeforeAnythingIsWritten) {
+    addFile("Assets/a.txt");
+    const fs::path content = root / "content";
+    const struct {
+        std::string what;
+        fs::path folder;
+        fs::path contentbuilder::BuildOptions::*field;
+    } cases[] = {
+        {"the output folder", content / "server", &contentbuilder::BuildOptions::outputDir},
+        {"the output folder", content / "Assets" / ".." / ".", &contentbuilder::BuildOptions::outputDir},
+        {"the streaming assets folder", content / "streaming",
+         &contentbuilder::BuildOptions::streamingAssetsRoot},
+        {"the built-in resources folder", content / "builtin",
+         &contentbuilder::BuildOptions::builtinResourcesRoot},
+    };
+    for (const auto& c : cases) {
+        auto o = options();
+        o.streamingAssetsRoot = root / "streaming";
+        o.builtinPrefixes = {"Assets"};
+        o.*c.field = c.folder;
+        try {
+            contentbuilder::build(o);
+            ADD_FAILURE() << "built into " << c.folder;
+        } catch (const engine::Error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      c.what + " " + c.folder.string() + " lies inside the content folder " +
+                          content.string() +
+                          ", so the next build would pack this one's files; choose a folder outside it");
+        }
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (!entry.is_directory()) written.push_back(fs::relative(entry.path(), root).generic_string());
+    EXPECT_EQ(written, std::vector<std::string>{"content/Assets/a.txt"});
 }
 
 TEST_F(ContentBuilderTest, TheToolNamesTheUnsafeFolderAndFails) {

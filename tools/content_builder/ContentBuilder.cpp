@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/AssetCodec.h"
+#include "platform/engine/AtomicFile.h"
 #include "platform/engine/Error.h"
 #include "platform/respkg/Bundle.h"
 #include "platform/respkg/Crc32.h"
@@ -76,17 +79,30 @@ void checkWrittenName(const std::optional<std::string>& problem, const std::stri
                             "\", which the package system rejects (" + *problem + ")");
 }
 
+// Whether `folder` is `content` or lies inside it (links resolved as far as the folders exist).
+bool liesInside(const fs::path& folder, const fs::path& content) {
+    const fs::path inner = fs::weakly_canonical(fs::absolute(folder));
+    const fs::path outer = fs::weakly_canonical(fs::absolute(content));
+    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
+}
+
+// A folder the build writes must lie outside the content, or the next build packs this one's output.
+void checkOutsideContent(const fs::path& folder, const std::string& what, const fs::path& content) {
+    if (!folder.empty() && liesInside(folder, content))
+        throw engine::Error(what + " " + folder.string() + " lies inside the content folder " +
+                            content.string() +
+                            ", so the next build would pack this one's files; choose a folder outside it");
+}
+
 std::vector<std::uint8_t> readFile(const fs::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::Error("cannot read " + path.string());
+    if (!in) throw engine::Error("cannot read " + path.string() + ": " + std::strerror(errno ? errno : EIO));
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw engine::Error("cannot write " + path.string());
+    engine::writeFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::string hex8(std::uint32_t value) {
@@ -98,10 +114,18 @@ std::string hex8(std::uint32_t value) {
 std::vector<SourceAsset> scan(const fs::path& root) {
     if (!fs::is_directory(root)) throw engine::Error("content folder not found: " + root.string());
     std::vector<SourceAsset> assets;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        const std::string relative = fs::relative(entry.path(), root).generic_string();
+    // Folders linked into the content are part of it, like the linked files.
+    for (const auto& entry :
+         fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
         if (relative.starts_with(".") || relative.find("/.") != std::string::npos) continue;
+        // A broken link or a device is an error, not a file quietly left out of the package.
+        std::error_code error;
+        const fs::file_status status = entry.status(error);
+        if (fs::is_directory(status)) continue;
+        if (!fs::is_regular_file(status))
+            throw engine::Error("cannot read " + entry.path().string() + ": " +
+                                (error ? error.message() : "not a regular file"));
         assets.push_back(classify(relative));
     }
     std::sort(assets.begin(), assets.end(),
@@ -133,6 +157,9 @@ void writeSimulatedBuild(const BuildOptions& options, const std::vector<SourceAs
 respkg::PackageManifest build(const BuildOptions& options) {
     respkg::checkNameSegment(options.packageName, "package name");
     respkg::checkNameSegment(options.version, "package version");
+    checkOutsideContent(options.outputDir, "the output folder", options.contentRoot);
+    checkOutsideContent(options.streamingAssetsRoot, "the streaming assets folder", options.contentRoot);
+    checkOutsideContent(options.builtinResourcesRoot, "the built-in resources folder", options.contentRoot);
     const auto assets = scan(options.contentRoot);
     std::map<std::string, std::vector<const SourceAsset*>> byFolder;
     for (const auto& asset : assets)

@@ -2,10 +2,13 @@
 // resources, streaming assets and a data root, registers the start-up layer's types, loads the built-in
 // first scene (LogoController and Boot) and runs the frame loop at 60 frames a second, with the engine
 // log and the update window's status area on the terminal, until the game code asks to quit (exit 0),
-// the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1).
+// the start-up sequence stops with an error (exit 1, at once) or the frame limit is reached (exit 1). Ctrl-C
+// or SIGTERM ends the run after the current frame, shutting the package system down so that no half-written
+// download stays behind (exit 128 + the signal's number).
 // Usage and input: PlayerOptions.cpp.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "ConsoleInput.h"
+#include "DownloadFailureLog.h"
 #include "Main/MainComponents.h"
 #include "Main/StartUp/Boot.h"
 #include "PlayerOptions.h"
@@ -27,7 +31,16 @@
 
 namespace {
 
-enum class RunEnd { Quit, SequenceStopped, FrameLimit };
+enum class RunEnd { Quit, SequenceStopped, FrameLimit, Interrupted };
+
+// The signal that asks the run to end, set by the handler: the one state a signal handler may touch.
+volatile std::sig_atomic_t stopSignal = 0;
+
+// A second signal ends the process at once, should the shutdown hang.
+void askToStop(int signal) {
+    stopSignal = signal;
+    std::signal(signal, SIG_DFL);
+}
 
 bool sequenceStopped() {
     const Boot* boot = Boot::TryGetInstance();
@@ -47,9 +60,11 @@ RunResult runFrames(engine::Engine& engine, StatusArea& area, long long frameLim
         return RunResult{end, std::chrono::duration_cast<std::chrono::milliseconds>(longest).count()};
     };
     while (engine.frameLoop().frameCount() < frameLimit) {
+        if (stopSignal != 0) return result(RunEnd::Interrupted);
         const auto start = std::chrono::steady_clock::now();
         engine.frameLoop().step();
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        if (const int columns = StatusArea::columnsNow(); columns > 0) area.setColumns(columns);
         area.show(statusLines(readStatusView(engine)));
         if (sequenceStopped()) return result(RunEnd::SequenceStopped);
         if (engine.application().quitRequested()) return result(RunEnd::Quit);
@@ -82,6 +97,7 @@ int run(const PlayerOptions& options) {
         engine.scenes().loadSingle(*firstScene);
         ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
+        DownloadFailureLog downloadFailures;
         const RunResult run = runFrames(engine, area, options.frames);
         engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()) +
                           ", longest frame " + std::to_string(run.longestFrameMs) + " ms");
@@ -89,6 +105,11 @@ int run(const PlayerOptions& options) {
             exitCode = EXIT_SUCCESS;
         else if (run.end == RunEnd::FrameLimit)
             engine::log::error("player: the frame limit was reached before the game code quit");
+        else if (run.end == RunEnd::Interrupted) {
+            engine::log::info(std::string("player: stopped by ") +
+                              (stopSignal == SIGINT ? "Ctrl-C" : "SIGTERM"));
+            exitCode = 128 + stopSignal;
+        }
     } catch (const std::exception& error) {
         engine::log::error(std::string("player: ") + error.what());
     }
@@ -111,5 +132,7 @@ int main(int argc, char** argv) {
         std::cout << PlayerUsage;
         return EXIT_SUCCESS;
     }
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     return run(options);
 }

@@ -47,15 +47,18 @@ std::string fitted(const std::string& line, int columns) {
     return line.substr(0, end);
 }
 
-// Terminal rows that `line` takes when it wraps at `columns`.
+// Terminal rows that `line` takes when it wraps at `columns` (a line that fills the last row exactly
+// takes no extra row: the line feed ends it).
 std::size_t rowsOf(const std::string& line, int columns) {
     int used = 0;
     forEachCodePoint(line, [&](std::size_t, int width) {
         used += width;
         return true;
     });
-    return static_cast<std::size_t>(used / columns) + 1;
+    return used == 0 ? 1 : static_cast<std::size_t>((used - 1) / columns) + 1;
 }
+
+constexpr int narrowest = 20;
 
 } // namespace
 
@@ -63,17 +66,30 @@ StatusArea::Terminal StatusArea::detect() {
     Terminal terminal;
     const char* term = std::getenv("TERM");
     terminal.inPlace = ::isatty(STDOUT_FILENO) == 1 && term != nullptr && std::strcmp(term, "dumb") != 0;
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) terminal.columns = size.ws_col;
+    if (const int columns = columnsNow(); columns > 0) terminal.columns = columns;
     termios input{};
     terminal.echoesInput =
         ::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &input) == 0 && (input.c_lflag & ECHO) != 0;
     return terminal;
 }
 
+int StatusArea::columnsNow() {
+    winsize size{};
+    return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
 StatusArea::StatusArea(Terminal terminal, std::ostream& out, std::ostream& err)
     : terminal_(terminal), out_(out), err_(err), installed_(*this) {
-    terminal_.columns = std::max(terminal_.columns, 20);
+    terminal_.columns = std::max(terminal_.columns, narrowest);
+}
+
+void StatusArea::setColumns(int columns) {
+    columns = std::max(columns, narrowest);
+    if (columns == terminal_.columns) return;
+    terminal_.columns = columns;
+    if (!terminal_.inPlace) return;
+    erase();
+    draw();
 }
 
 void StatusArea::write(const engine::LogEntry& entry) {
@@ -104,14 +120,17 @@ void StatusArea::inputEchoed(const std::string& line) {
 
 void StatusArea::erase() {
     err_.flush();
-    const std::size_t rows = drawn_ + echoedRows_.exchange(0);
+    std::size_t rows = echoedRows_.exchange(0);
+    for (const std::string& line : drawn_)
+        rows += rowsOf(line, terminal_.columns);
     if (rows > 0) out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
-    drawn_ = 0;
+    drawn_.clear();
 }
 
 void StatusArea::draw() {
-    for (const std::string& line : lines_)
-        out_ << fitted(line, terminal_.columns - 1) << '\n';
-    drawn_ = lines_.size();
+    for (const std::string& line : lines_) {
+        drawn_.push_back(fitted(line, terminal_.columns - 1));
+        out_ << drawn_.back() << '\n';
+    }
     out_.flush();
 }

@@ -21,6 +21,8 @@ public:
     };
     // What standard output and input are.
     static Terminal detect();
+    // The width of the terminal on standard output now; 0 when it is not a terminal.
+    static int columnsNow();
 
     StatusArea(Terminal terminal, std::ostream& out, std::ostream& err);
     StatusArea(const StatusArea&) = delete;
@@ -28,6 +30,9 @@ public:
 
     void write(const engine::LogEntry& entry) override;
     void show(std::vector<std::string> lines);
+    // The terminal's width changed: the area now on it is taken away by the rows its lines take at the new
+    // width (the terminal re-wraps them), and lines are cut to the new width from the next redraw.
+    void setColumns(int columns);
     // A line typed on the terminal was echoed below the area; the next redraw takes it away too. Any
     // thread: the input's reader calls it as soon as it has read the line.
     void inputEchoed(const std::string& line);
@@ -40,7 +45,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::vector<std::string> lines_;
-    std::size_t drawn_ = 0;                  // rows of the area now on the terminal
+    std::vector<std::string> drawn_;         // the area's lines now on the terminal, as cut
     std::atomic<std::size_t> echoedRows_{0}; // rows of typed input echoed below it since
     engine::ScopedLogSink installed_;
 };
