@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/respkg/ResourcePackage.h"
+#include "platform/respkg/PackageInternals.h"
 #include "platform/respkg/ResourceSystem.h"
 
 namespace respkg {
@@ -37,8 +37,8 @@ void ResourceDownloaderOperation::beginDownload() {
     setProcessing();
     auto package = package_.lock();
     if (!package) return fail("package destroyed");
-    package->system().track(std::static_pointer_cast<Operation>(shared_from_this()));
-    queue_ = package->system().http().newQueue();
+    PackageInternals::system(*package).track(std::static_pointer_cast<Operation>(shared_from_this()));
+    queue_ = PackageInternals::system(*package).http().newQueue();
     topUp();
 }
 
@@ -50,7 +50,7 @@ void ResourceDownloaderOperation::topUp() {
 void ResourceDownloaderOperation::cancelAll() {
     if (auto package = package_.lock())
         for (const auto& [id, file] : running_)
-            package->system().http().cancel(id);
+            PackageInternals::system(*package).http().cancel(id);
     running_.clear();
 }
 
@@ -67,14 +67,16 @@ void ResourceDownloaderOperation::startFile(std::size_t file, QueueId queue) {
         std::static_pointer_cast<ResourceDownloaderOperation>(shared_from_this());
     auto id = std::make_shared<TransferId>(0);
     try {
-        const ResourcePackage::FetchOptions options{1 + retries_, timeoutSeconds_, queue, maxConcurrent_};
-        *id = package->fetchFile(files_[file], options, [weak, id](std::optional<std::string> error) {
-            if (auto downloader = weak.lock()) downloader->onFileDone(*id, std::move(error));
-        });
+        const FetchOptions options{1 + retries_, timeoutSeconds_, queue, maxConcurrent_};
+        *id = PackageInternals::fetchFile(*package, files_[file], options,
+                                          [weak, id](std::optional<std::string> error) {
+                                              if (auto downloader = weak.lock())
+                                                  downloader->onFileDone(*id, std::move(error));
+                                          });
         running_.emplace(*id, file);
     } catch (const std::exception& error) {
         if (!firstFailure_) firstFailure_.emplace(files_[file].fileName, error.what());
-        package->system().http().haltQueue(queue);
+        PackageInternals::system(*package).http().haltQueue(queue);
     }
 }
 
@@ -92,14 +94,14 @@ void ResourceDownloaderOperation::onFileDone(TransferId id, std::optional<std::s
     // too, after that failure.
     if (firstFailure_) return;
     firstFailure_.emplace(files_[file].fileName, *error);
-    if (auto package = package_.lock()) package->system().http().haltQueue(queue_);
+    if (auto package = package_.lock()) PackageInternals::system(*package).http().haltQueue(queue_);
 }
 
 std::int64_t ResourceDownloaderOperation::bytesNow() const {
     std::int64_t bytes = finishedBytes_;
     if (auto package = package_.lock())
         for (const auto& [id, file] : running_)
-            bytes += static_cast<std::int64_t>(package->system().http().receivedBytes(id));
+            bytes += static_cast<std::int64_t>(PackageInternals::system(*package).http().receivedBytes(id));
     return bytes;
 }
 

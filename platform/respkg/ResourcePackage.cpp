@@ -20,15 +20,15 @@ std::string ResourcePackage::packageVersion() const {
 }
 
 void ResourcePackage::requireInitialized(const char* what) const {
-    if (initStatus_ != InitializeStatus::Succeeded)
+    if (initStatus_ != engine::OperationStatus::Succeeded)
         throw engine::Error(std::string(what) + ": package " + name_ + " is not initialized");
 }
 
 std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParameters parameters) {
     auto op = std::make_shared<BasicOperation>();
     system_.track(op);
-    if (initStatus_ == InitializeStatus::Processing || initStatus_ == InitializeStatus::Succeeded) {
-        const std::string error = initStatus_ == InitializeStatus::Processing
+    if (initStatus_ == engine::OperationStatus::Processing || initStatus_ == engine::OperationStatus::Succeeded) {
+        const std::string error = initStatus_ == engine::OperationStatus::Processing
                                       ? "package " + name_ + " is already initializing"
                                       : "package " + name_ + " is already initialized";
         op->later([op, error] { op->completeWithError(error); });
@@ -37,7 +37,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParam
     manifest_.reset();
     simulated_.reset();
     params_ = std::move(parameters);
-    initStatus_ = InitializeStatus::Processing;
+    initStatus_ = engine::OperationStatus::Processing;
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
     op->later([op, weak] {
         auto self = weak.lock();
@@ -102,7 +102,7 @@ void ResourcePackage::takeCache() {
 }
 
 void ResourcePackage::finishInitialize(BasicOperation& done, const std::string& error) {
-    initStatus_ = error.empty() ? InitializeStatus::Succeeded : InitializeStatus::Failed;
+    initStatus_ = error.empty() ? engine::OperationStatus::Succeeded : engine::OperationStatus::Failed;
     if (error.empty())
         done.complete();
     else

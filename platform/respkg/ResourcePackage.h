@@ -39,7 +39,13 @@ private:
     std::string version_;
 };
 
-enum class InitializeStatus { None, Processing, Succeeded, Failed };
+// How the package system fetches one package file (the downloader's files, a load's missing bundle).
+struct FetchOptions {
+    int tries = 1; // tries alternate between the main and the fallback address
+    int timeoutSeconds = 60;
+    QueueId queue = 0; // HttpRequest::queue
+    int queueLimit = 1;
+};
 
 class ResourcePackage : public std::enable_shared_from_this<ResourcePackage> {
 public:
@@ -47,7 +53,8 @@ public:
     ~ResourcePackage();
 
     const std::string& packageName() const { return name_; }
-    InitializeStatus initializeStatus() const { return initStatus_; }
+    // None before the first initialisation, then the status of the latest one.
+    engine::OperationStatus initializeStatus() const { return initStatus_; }
     PlayMode playMode() const { return params_.playMode; }
     // The version of the active manifest; "" when there is none.
     std::string packageVersion() const;
@@ -87,14 +94,12 @@ public:
     // How many bundles are loaded (or loading) now.
     std::size_t loadedBundleCount() const { return bundles_.size(); }
 
-    // Package-system internals.
+private:
+    // The package system's own classes reach the calls below through PackageInternals.
+    friend class PackageInternals;
+
+    // One frame of loads: starts the queued loads and finishes the bundles whose reads ended.
     void update();
-    struct FetchOptions {
-        int tries = 1; // tries alternate between the main and the fallback address
-        int timeoutSeconds = 60;
-        QueueId queue = 0; // HttpRequest::queue
-        int queueLimit = 1;
-    };
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
     // Files/ here); `done` gets the error text, none on success.
     TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
@@ -103,7 +108,6 @@ public:
     ResourceSystem& system() { return system_; }
     bool isBuiltin(const BundleInfo& bundle) const;
 
-private:
     struct BundleSlot;
     struct PendingLoad {
         std::shared_ptr<HandleBase> handle;
@@ -140,7 +144,7 @@ private:
     // Held from the first initialisation that uses the cache until the package is destroyed.
     std::optional<DataFolderLock> cacheLock_;
     InitializeParameters params_;
-    InitializeStatus initStatus_ = InitializeStatus::None;
+    engine::OperationStatus initStatus_ = engine::OperationStatus::None;
     // Immutable once made, so work off the main thread (cache clearing) may share it.
     std::shared_ptr<const PackageManifest> manifest_;
     // The local manifest read and parsed off the main thread during initialisation; declared after

@@ -28,7 +28,7 @@ ResourcePackage::requestPackageVersionAsync(bool appendTimeTicks, int timeoutSec
                 op->completeWithError(error);
         });
     };
-    if (initStatus_ != InitializeStatus::Succeeded) {
+    if (initStatus_ != engine::OperationStatus::Succeeded) {
         finishWith("", "package " + name_ + " is not initialized");
         return op;
     }
