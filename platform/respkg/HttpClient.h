@@ -82,6 +82,8 @@ public:
     std::size_t activeCount() const { return callbacks_.size(); }
     // Body bytes received so far by a running transfer's current try; 0 when unknown.
     std::uint64_t receivedBytes(TransferId id) const;
+    // Expires when the client is destroyed (for values that refer to it, such as FileTransfer).
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
 private:
     struct Pending {
@@ -93,6 +95,7 @@ private:
     TransferId nextId_ = 1;
     QueueId nextQueue_ = 1;
     std::map<TransferId, Pending> callbacks_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 } // namespace respkg

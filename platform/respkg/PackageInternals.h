@@ -1,5 +1,6 @@
 // The calls that the package system's own classes make into a package, beyond what package users call:
-// the system's frame update, the downloader's fetches and tracking, the handles' release of their bundle.
+// the system's frame update, the downloader's fetches, queue and tracking, the handles' release of their
+// bundle.
 // Only the classes named as friends here may use it. Main thread only.
 #pragma once
 
@@ -9,7 +10,6 @@
 #include <string>
 
 #include "platform/respkg/ResourcePackage.h"
-#include "platform/respkg/ResourceSystem.h"
 
 namespace respkg {
 
@@ -19,15 +19,18 @@ class PackageInternals {
     friend class HandleBase;
 
     static void update(ResourcePackage& package) { package.update(); }
-    static TransferId fetchFile(ResourcePackage& package, const BundleInfo& bundle,
-                                const FetchOptions& options,
-                                std::function<void(std::optional<std::string>)> done) {
+    static FileTransfer fetchFile(ResourcePackage& package, const BundleInfo& bundle,
+                                  const FetchOptions& options,
+                                  std::function<void(std::optional<std::string>)> done) {
         return package.fetchFile(bundle, options, std::move(done));
     }
     static void releaseBundle(ResourcePackage& package, const std::string& bundleName) {
         package.releaseBundle(bundleName);
     }
-    static ResourceSystem& system(ResourcePackage& package) { return package.system(); }
+    static QueueId newFetchQueue(ResourcePackage& package) { return package.newFetchQueue(); }
+    static void track(ResourcePackage& package, std::shared_ptr<Operation> operation) {
+        package.track(std::move(operation));
+    }
 };
 
 } // namespace respkg

@@ -16,6 +16,7 @@
 #include "platform/engine/AssetCodec.h"
 #include "platform/respkg/BackgroundJob.h"
 #include "platform/respkg/DataFolderLock.h"
+#include "platform/respkg/FileTransfer.h"
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/HttpClient.h"
 #include "platform/respkg/Operation.h"
@@ -37,14 +38,6 @@ public:
 private:
     friend class ResourcePackage;
     std::string version_;
-};
-
-// How the package system fetches one package file (the downloader's files, a load's missing bundle).
-struct FetchOptions {
-    int tries = 1; // tries alternate between the main and the fallback address
-    int timeoutSeconds = 60;
-    QueueId queue = 0; // HttpRequest::queue
-    int queueLimit = 1;
 };
 
 class ResourcePackage : public std::enable_shared_from_this<ResourcePackage> {
@@ -102,10 +95,13 @@ private:
     void update();
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
     // Files/ here); `done` gets the error text, none on success.
-    TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
-                         std::function<void(std::optional<std::string>)> done);
+    FileTransfer fetchFile(const BundleInfo& bundle, const FetchOptions& options,
+                           std::function<void(std::optional<std::string>)> done);
     void releaseBundle(const std::string& bundleName);
-    ResourceSystem& system() { return system_; }
+    // A new queue for FetchOptions::queue.
+    QueueId newFetchQueue();
+    // Updates `operation` every frame until it is done.
+    void track(std::shared_ptr<Operation> operation);
     bool isBuiltin(const BundleInfo& bundle) const;
 
     struct BundleSlot;
