@@ -130,7 +130,7 @@ private:
     // `error` is taken by value: it may live in the request that this call destroys.
     void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
-    std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
+    std::shared_ptr<engine::Asset> decoded(const std::string& location, engine::AssetKind kind,
                                            std::span<const std::uint8_t> bytes);
     std::filesystem::path builtinPath(const BundleInfo& bundle) const;
 

@@ -15,7 +15,10 @@ SimulatedBuild SimulatedBuild::parse(const std::string& json) {
         build.version = root.at("version").get<std::string>();
         build.root = root.at("root").get<std::string>();
         for (const auto& asset : root.at("assets")) {
-            SimulatedAsset entry{asset.at("kind").get<std::string>(), asset.at("file").get<std::string>()};
+            const auto kindName = asset.at("kind").get<std::string>();
+            const auto kind = engine::kindFromName(kindName);
+            if (!kind) throw ManifestError("simulated build asset kind is unknown: \"" + kindName + "\"");
+            SimulatedAsset entry{*kind, asset.at("file").get<std::string>()};
             checkPackageFileName(entry.file);
             build.assets[asset.at("location").get<std::string>()] = entry;
         }
@@ -32,7 +35,8 @@ std::string SimulatedBuild::write() const {
         {"format", 1}, {"package", packageName}, {"version", version}, {"root", root.string()}};
     auto list = nlohmann::ordered_json::array();
     for (const auto& [location, asset] : assets)
-        list.push_back({{"location", location}, {"kind", asset.kind}, {"file", asset.file}});
+        list.push_back(
+            {{"location", location}, {"kind", engine::kindName(asset.kind)}, {"file", asset.file}});
     out["assets"] = std::move(list);
     return out.dump(1);
 }

@@ -17,9 +17,10 @@ PackageManifest sample() {
     manifest.bundles.push_back({"assets_ui", "assets_ui_0badf00d.bundle", 1234, 0xFFFFFFFFu, 7, false});
     manifest.bundles.push_back({"codes \"q\" \\ \x01 \xC3\xA9", "sub/dir/codes_1.bundle",
                                 0x7FFFFFFFFFFFFFFFull, 0, 0x12345678u, true});
-    manifest.addAsset({"Assets/UI/Icons", "spritesheet", "assets_ui"});
-    manifest.addAsset({"Assets/UI/\xE6\x96\x87\xE5\xAD\x97", "text", "assets_ui"});
-    manifest.addAsset({"Assets/Codes/Main.dll.bytes", "text", "codes \"q\" \\ \x01 \xC3\xA9"});
+    manifest.addAsset({"Assets/UI/Icons", engine::AssetKind::SpriteSheet, "assets_ui"});
+    manifest.addAsset({"Assets/UI/\xE6\x96\x87\xE5\xAD\x97", engine::AssetKind::Text, "assets_ui"});
+    manifest.addAsset(
+        {"Assets/Codes/Main.dll.bytes", engine::AssetKind::Text, "codes \"q\" \\ \x01 \xC3\xA9"});
     manifest.index();
     return manifest;
 }
@@ -147,6 +148,10 @@ TEST(ManifestText, FaultsAreNamedAndNeverCrash) {
          "manifest asset x names an unknown bundle nope"},
         {head + R"("bundles":[],"assets":[{"location":"x","kind":"text"}]})",
          "manifest asset 0 has no \"bundle\""},
+        {head + R"("bundles":[],"assets":[{"location":"x","kind":"sound","bundle":"b"}]})",
+         "manifest asset 0 \"kind\" is not an asset kind: \"sound\""},
+        {head + R"("bundles":[],"assets":[{"location":"x","kind":7,"bundle":"b"}]})",
+         "manifest asset 0 \"kind\" is not a text"},
     };
     for (const auto& c : cases) {
         try {
@@ -177,7 +182,7 @@ TEST(ManifestText, DuplicateNamesAreRefusedAndTextsThatAreNotUtf8AreNotWritten) 
             respkg::ManifestError);
     }
     PackageManifest manifest = sample();
-    manifest.addAsset({"Assets/UI/Icons", "text", "assets_ui"});
+    manifest.addAsset({"Assets/UI/Icons", engine::AssetKind::Text, "assets_ui"});
     EXPECT_THROW(manifest.index(), respkg::ManifestError);
 
     PackageManifest bad = sample();
