@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/respkg/Failure.h"
+
 namespace respkg {
 
 class NetworkThread;
@@ -49,10 +51,10 @@ struct HttpRequest {
 };
 
 struct HttpResult {
-    bool ok = false;   // transport succeeded, the status was 2xx and the body passed its checks
-    long status = 0;   // HTTP status, 0 when none arrived
-    std::string error; // why it failed; empty when ok
-    std::string body;  // the body when not written to a file
+    // Why it failed; none when the transport succeeded, the status was 2xx and the body passed its checks.
+    Failure error;
+    long status = 0;  // HTTP status, 0 when none arrived
+    std::string body; // the body when not written to a file
     std::uint64_t bytes = 0;
     std::uint32_t crc = 0; // CRC-32 of the body bytes
     bool started = true;   // false: never started, because an earlier transfer of its queue failed

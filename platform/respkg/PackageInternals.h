@@ -20,8 +20,7 @@ class PackageInternals {
 
     static void update(ResourcePackage& package) { package.update(); }
     static FileTransfer fetchFile(ResourcePackage& package, const BundleInfo& bundle,
-                                  const FetchOptions& options,
-                                  std::function<void(std::optional<std::string>)> done) {
+                                  const FetchOptions& options, std::function<void(Failure)> done) {
         return package.fetchFile(bundle, options, std::move(done));
     }
     static void releaseBundle(ResourcePackage& package, const std::string& bundleName) {

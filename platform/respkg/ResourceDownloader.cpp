@@ -69,8 +69,8 @@ void ResourceDownloaderOperation::startFile(std::size_t file) {
     auto id = std::make_shared<TransferId>(0);
     try {
         const FetchOptions options{1 + retries_, timeoutSeconds_, queue_, maxConcurrent_};
-        FileTransfer transfer = PackageInternals::fetchFile(
-            *package, files_[file], options, [weak, id](std::optional<std::string> error) {
+        FileTransfer transfer =
+            PackageInternals::fetchFile(*package, files_[file], options, [weak, id](Failure error) {
                 if (auto downloader = weak.lock()) downloader->onFileDone(*id, std::move(error));
             });
         *id = transfer.id();
@@ -81,7 +81,7 @@ void ResourceDownloaderOperation::startFile(std::size_t file) {
     }
 }
 
-void ResourceDownloaderOperation::onFileDone(TransferId id, std::optional<std::string> error) {
+void ResourceDownloaderOperation::onFileDone(TransferId id, Failure error) {
     auto it = running_.find(id);
     if (it == running_.end()) return;
     const std::size_t file = it->second.file;

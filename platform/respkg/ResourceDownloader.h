@@ -53,7 +53,7 @@ private:
     };
 
     void startFile(std::size_t file);
-    void onFileDone(TransferId id, std::optional<std::string> error);
+    void onFileDone(TransferId id, Failure error);
     void cancelAll();
     void haltQueue();
     void topUp();

@@ -96,7 +96,7 @@ private:
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
     // Files/ here); `done` gets the error text, none on success.
     FileTransfer fetchFile(const BundleInfo& bundle, const FetchOptions& options,
-                           std::function<void(std::optional<std::string>)> done);
+                           std::function<void(Failure)> done);
     void releaseBundle(const std::string& bundleName);
     // A new queue for FetchOptions::queue.
     QueueId newFetchQueue();
@@ -118,7 +118,7 @@ private:
     void startCacheListing();
     const CachedFileList& currentCacheListing();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
-    void finishInitialize(BasicOperation& done, const std::string& error);
+    void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
                               std::shared_ptr<BackgroundJob<std::size_t>> job);
     void takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,

@@ -70,7 +70,7 @@ void ResourcePackage::track(std::shared_ptr<Operation> operation) {
 }
 
 FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptions& options,
-                                        std::function<void(std::optional<std::string>)> done) {
+                                        std::function<void(Failure)> done) {
     if (!params_.remoteServices) throw engine::Error("package " + name_ + " has no remote services");
     HttpRequest request;
     request.url = params_.remoteServices->GetRemoteMainURL(bundle.fileName);
@@ -91,9 +91,9 @@ FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOpt
         http.start(request, [weak, bundle, temp, done = std::move(done)](HttpResult&& result) {
             std::error_code ignored;
             auto self = weak.lock();
-            if (!self || !result.ok) {
+            if (!self || result.error) {
                 fs::remove(temp, ignored);
-                return done(self ? result.error : "package destroyed");
+                return done(self ? result.error : Failure("package destroyed"));
             }
             try {
                 self->cache_.admit(bundle, temp, result.bytes, result.crc);

@@ -116,7 +116,7 @@ void ResourcePackage::startBundle(BundleSlot& slot) {
         slot.state = BundleSlot::State::Fetching;
         const std::string file = info.fileName;
         std::weak_ptr<ResourcePackage> weak = weak_from_this();
-        fetchFile(info, FetchOptions{}, [weak, file](std::optional<std::string> error) {
+        fetchFile(info, FetchOptions{}, [weak, file](Failure error) {
             auto self = weak.lock();
             if (!self) return;
             auto it = self->bundles_.find(file);

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/respkg/Bundle.h"
@@ -162,15 +163,15 @@ TEST(HttpClientTest, FetchesAndReportsStatusTruncationAndTimeouts) {
         http.pump();
         http.wait(5);
     }
-    EXPECT_TRUE(results["/ok"].ok);
+    EXPECT_FALSE(results["/ok"].error);
     EXPECT_EQ(results["/ok"].body, "hello");
     EXPECT_EQ(results["/ok"].crc,
               respkg::crc32Of(std::span(reinterpret_cast<const std::uint8_t*>("hello"), 5)));
-    EXPECT_FALSE(results["/missing"].ok);
+    EXPECT_TRUE(results["/missing"].error);
     EXPECT_EQ(results["/missing"].error, "HTTP status 404");
-    EXPECT_FALSE(results["/big"].ok);
-    EXPECT_FALSE(results["/slow"].ok);
-    EXPECT_NE(results["/slow"].error.find("timed out"), std::string::npos) << results["/slow"].error;
+    EXPECT_TRUE(results["/big"].error);
+    EXPECT_TRUE(results["/slow"].error);
+    EXPECT_THAT(results["/slow"].error.value_or(""), testing::HasSubstr("timed out"));
 }
 
 } // namespace
