@@ -1,12 +1,10 @@
 // The calls that the package system's own classes make into a package, beyond what package users call:
-// the system's frame update, the downloader's fetches, queue and tracking, the handles' release of their
-// bundle.
-// Only the classes named as friends here may use it. Main thread only.
+// the system's frame update, the downloader's fetches, queue and tracking, and the handles' release of
+// their bundle. Only the classes named as friends here may use it. Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/respkg/ResourcePackage.h"
