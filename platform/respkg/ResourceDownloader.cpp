@@ -44,9 +44,11 @@ void ResourceDownloaderOperation::topUp() {
         startFile(nextFile_++);
 }
 
+// Newest first: the files still waiting on the network thread go before the running ones, so that no
+// waiting file starts in the slot that a cancelled one frees.
 void ResourceDownloaderOperation::cancelAll() {
-    for (const auto& [id, running] : running_)
-        running.transfer.cancel();
+    for (auto it = running_.rbegin(); it != running_.rend(); ++it)
+        it->second.transfer.cancel();
     running_.clear();
 }
 

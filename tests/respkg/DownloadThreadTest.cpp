@@ -81,7 +81,8 @@ TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile)
 TEST_F(DownloadThread, CancellingMidTransferStopsEveryFileAndCallsNoErrorCallback) {
     auto package = updatedPackage();
     const auto& slow = manifest.bundles.front();
-    server->setFault(urlPath(slow), Fault{Kind::Trickle, 200, -1, 20, 64});
+    // One byte every 50 ms: the file is still moving when the run is cancelled.
+    server->setFault(urlPath(slow), Fault{Kind::Trickle, 200, -1, 50, 1});
     auto downloader = package->createResourceDownloader(1, 0, 30);
     int errorCalls = 0;
     downloader->setErrorCallback([&](std::string, std::string) { ++errorCalls; });

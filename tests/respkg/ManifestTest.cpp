@@ -1,9 +1,11 @@
-// The manifest's compact text form: round trip, the older indented form, member order, and faults.
+// The manifest's compact text form: round trip, the older indented form, member order, and faults; the
+// simulated build's kinds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/respkg/PackageManifest.h"
+#include "platform/respkg/SimulatedBuild.h"
 
 namespace {
 
@@ -188,6 +190,33 @@ TEST(ManifestText, DuplicateNamesAreRefusedAndTextsThatAreNotUtf8AreNotWritten) 
     PackageManifest bad = sample();
     bad.bundles[0].fileName = "bad\xFF.bundle";
     EXPECT_THROW(bad.write(), respkg::ManifestError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimulatedBuildText, KindsRoundTripAndAnUnknownKindFailsTheRead) {
+    respkg::SimulatedBuild build;
+    build.packageName = "DefaultPackage";
+    build.version = "Simulate";
+    build.root = "/content";
+    build.assets["Assets/Scenes/Start"] = {engine::AssetKind::Scene, "Assets/Scenes/Start.scene.json"};
+    build.assets["Assets/UI/Icons"] = {engine::AssetKind::SpriteSheet, "Assets/UI/Icons.spritesheet.json"};
+    const std::string text = build.write();
+    EXPECT_THAT(text, HasSubstr("\"kind\": \"spritesheet\""));
+    const auto again = respkg::SimulatedBuild::parse(text);
+    EXPECT_EQ(again.assets.at("Assets/Scenes/Start").kind, engine::AssetKind::Scene);
+    EXPECT_EQ(again.assets.at("Assets/UI/Icons").kind, engine::AssetKind::SpriteSheet);
+
+    auto bad = nlohmann::json::parse(text);
+    bad["assets"][0]["kind"] = "sound";
+    try {
+        respkg::SimulatedBuild::parse(bad.dump());
+        ADD_FAILURE() << "accepted an unknown kind";
+    } catch (const respkg::ManifestError& error) {
+        EXPECT_STREQ(error.what(), "simulated build asset kind is unknown: \"sound\"");
+    }
 }
 
 } // namespace
