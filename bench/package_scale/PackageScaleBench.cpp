@@ -214,7 +214,7 @@ int phases(const fs::path& root, const std::string& server) {
     request.url = server + "/update/" + folder + "/DefaultPackage_1.0.2.json";
     request.timeoutSeconds = 60;
     request.maxBytes = 64u << 20;
-    system.http().start(request, [&](respkg::HttpResult&& result) { fetched = result.ok; });
+    system.http().start(request, [&](respkg::HttpResult&& result) { fetched = !result.error; });
     const double fetchMs = frames.until([&] { return fetched; });
 
     start = Clock::now();

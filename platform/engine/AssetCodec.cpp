@@ -9,15 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<AssetKind, std::string_view>, 6> kindNames{{
-    {AssetKind::Text, "text"},
-    {AssetKind::Record, "record"},
-    {AssetKind::Template, "template"},
-    {AssetKind::Scene, "scene"},
-    {AssetKind::Texture, "texture"},
-    {AssetKind::SpriteSheet, "spritesheet"},
-}};
-
 Json parseDocument(std::span<const std::uint8_t> bytes) {
     Json doc = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded()) throw Error("asset is not valid JSON");
@@ -121,18 +112,6 @@ std::shared_ptr<Asset> decodeJson(AssetKind kind, const Json& doc) {
 }
 
 } // namespace
-
-std::string_view kindName(AssetKind kind) {
-    for (const auto& [k, name] : kindNames)
-        if (k == kind) return name;
-    return "?";
-}
-
-std::optional<AssetKind> kindFromName(std::string_view name) {
-    for (const auto& [k, n] : kindNames)
-        if (n == name) return k;
-    return std::nullopt;
-}
 
 Json recordAssetDocument(std::string type, Json fields) {
     return recordDocumentFields().write(RecordDocument{std::move(type), std::move(fields)});

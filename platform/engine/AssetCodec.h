@@ -12,15 +12,10 @@
 #include <string_view>
 
 #include "platform/engine/Asset.h"
+#include "platform/engine/AssetKind.h"
 #include "platform/engine/JsonReader.h"
 
 namespace engine {
-
-enum class AssetKind { Text, Record, Template, Scene, Texture, SpriteSheet };
-
-// "text", "record", "template", "scene", "texture", "spritesheet".
-std::string_view kindName(AssetKind kind);
-std::optional<AssetKind> kindFromName(std::string_view name);
 
 // Builds an asset from its stored bytes; throws engine::Error for bytes that do not decode (records are
 // filled through the current engine's record registry).

@@ -72,7 +72,12 @@ std::shared_ptr<Bundle> Bundle::parse(std::span<const std::uint8_t> bytes, std::
     for (std::uint64_t i = 0; i < count; ++i) {
         BundleEntry entry;
         entry.location = reader.text(static_cast<std::size_t>(reader.number(2)));
-        entry.kind = reader.text(static_cast<std::size_t>(reader.number(2)));
+        const std::string kind = reader.text(static_cast<std::size_t>(reader.number(2)));
+        const auto known = engine::kindFromName(kind);
+        if (!known)
+            throw BundleError("bundle entry " + entry.location + " has an unknown asset kind \"" + kind +
+                              "\"");
+        entry.kind = *known;
         auto data = reader.take(reader.number(8));
         entry.bytes.assign(data.begin(), data.end());
         const std::string location = entry.location;
@@ -88,7 +93,7 @@ std::vector<std::uint8_t> Bundle::encode(const std::vector<BundleEntry>& entries
     put(content, entries.size(), 4);
     for (const auto& entry : entries) {
         putText(content, entry.location);
-        putText(content, entry.kind);
+        putText(content, std::string(engine::kindName(entry.kind)));
         put(content, entry.bytes.size(), 8);
         content.insert(content.end(), entry.bytes.begin(), entry.bytes.end());
     }

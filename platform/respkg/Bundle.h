@@ -1,10 +1,11 @@
-// A loaded bundle: the assets of one bundle file by location, each with its kind name and stored bytes.
+// A loaded bundle: the assets of one bundle file by location, each with its kind and stored bytes.
 // Immutable once parsed; shared by the package system and the handles that load from it.
 //
 // Bundle file format (little-endian):
 //   header   "QHBUNDLE" (8 bytes), format version u32 (= 1), content CRC-32 u32
 //   content  entry count u32, then per entry:
 //            location length u16, location (UTF-8), kind length u16, kind name, data length u64, data
+// The kind name is an engine::kindName; parse() turns it into the kind, so an unknown one fails the bundle.
 // The content CRC is the CRC-32 of the content bytes (everything after the 16-byte header).
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/AssetKind.h"
 #include "platform/engine/Error.h"
 
 namespace respkg {
@@ -27,7 +29,7 @@ public:
 
 struct BundleEntry {
     std::string location;
-    std::string kind; // engine::kindName of the asset's kind
+    engine::AssetKind kind = engine::AssetKind::Text;
     std::vector<std::uint8_t> bytes;
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Instantiate.h"
-#include "platform/respkg/ResourcePackage.h"
+#include "platform/respkg/PackageInternals.h"
 
 namespace respkg {
 
@@ -21,8 +21,12 @@ void HandleBase::release() {
     if (released_) return;
     released_ = true;
     if (bundleName_.empty()) return;
-    if (auto package = package_.lock()) package->releaseBundle(bundleName_);
+    releaseBundle(bundleName_);
     bundleName_.clear();
+}
+
+void HandleBase::releaseBundle(const std::string& bundleName) const {
+    if (auto owner = package_.lock()) PackageInternals::releaseBundle(*owner, bundleName);
 }
 
 engine::Handle<engine::SceneObject> AssetHandle::instantiateSync(engine::SceneObject* parent) const {
@@ -50,7 +54,7 @@ void SceneHandle::activate() {
         engine::Engine::current().scenes().loadSingle(*scene_);
     } catch (const std::exception& error) {
         scene_.reset();
-        if (auto owner = package()) owner->releaseBundle(pendingBundle_);
+        releaseBundle(pendingBundle_);
         finishFailed(std::string("scene ") + location() + " could not be activated: " + error.what());
         return;
     }

@@ -29,7 +29,8 @@ protected:
     HandleBase(std::weak_ptr<ResourcePackage> package, std::string location, int priority);
     void finishLoaded(const std::string& bundleName);
     void finishFailed(std::string error) { fail(std::move(error)); }
-    std::shared_ptr<ResourcePackage> package() const { return package_.lock(); }
+    // Gives up one hold on the package's bundle of that name.
+    void releaseBundle(const std::string& bundleName) const;
 
 private:
     friend class ResourcePackage;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/respkg/Failure.h"
+
 namespace respkg {
 
 class NetworkThread;
@@ -49,10 +51,10 @@ struct HttpRequest {
 };
 
 struct HttpResult {
-    bool ok = false;   // transport succeeded, the status was 2xx and the body passed its checks
-    long status = 0;   // HTTP status, 0 when none arrived
-    std::string error; // why it failed; empty when ok
-    std::string body;  // the body when not written to a file
+    // Why it failed; none when the transport succeeded, the status was 2xx and the body passed its checks.
+    Failure error;
+    long status = 0;  // HTTP status, 0 when none arrived
+    std::string body; // the body when not written to a file
     std::uint64_t bytes = 0;
     std::uint32_t crc = 0; // CRC-32 of the body bytes
     bool started = true;   // false: never started, because an earlier transfer of its queue failed
@@ -82,6 +84,8 @@ public:
     std::size_t activeCount() const { return callbacks_.size(); }
     // Body bytes received so far by a running transfer's current try; 0 when unknown.
     std::uint64_t receivedBytes(TransferId id) const;
+    // Expires when the client is destroyed (for values that refer to it, such as FileTransfer).
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
 
 private:
     struct Pending {
@@ -93,6 +97,7 @@ private:
     TransferId nextId_ = 1;
     QueueId nextQueue_ = 1;
     std::map<TransferId, Pending> callbacks_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };
 
 } // namespace respkg

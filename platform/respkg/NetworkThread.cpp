@@ -246,8 +246,6 @@ struct NetworkThread::Transfer {
         } else if (request.expectedCrc && result.crc != *request.expectedCrc) {
             result.error = "CRC mismatch: expected " + std::to_string(*request.expectedCrc) + ", got " +
                            std::to_string(result.crc);
-        } else {
-            result.ok = true;
         }
         return result;
     }
@@ -443,7 +441,7 @@ void NetworkThread::collectEnded() {
 void NetworkThread::end(Transfer& transfer, int curlCode) {
     curl_multi_remove_handle(multiOf(multi_), transfer.easy);
     HttpResult result = transfer.outcome(curlCode);
-    if (!result.ok && transfer.attempt + 1 < transfer.request.tries) {
+    if (result.error && transfer.attempt + 1 < transfer.request.tries) {
         ++transfer.attempt;
         if (!transfer.prepare(caBundle_, settings_)) {
             result = transfer.outcome(CURLE_OK);
@@ -454,7 +452,7 @@ void NetworkThread::end(Transfer& transfer, int curlCode) {
             result.error = "libcurl refused a transfer for " + transfer.urlOfThisTry();
         }
     }
-    if (!result.ok) transfer.removeFile();
+    if (result.error) transfer.removeFile();
     auto node = running_.extract(transfer.id);
     const QueueId queueId = transfer.request.queue;
     publish(std::move(node.mapped()), std::move(result));
@@ -466,10 +464,10 @@ void NetworkThread::end(Transfer& transfer, int curlCode) {
 }
 
 void NetworkThread::publish(std::unique_ptr<Transfer> transfer, HttpResult result) {
-    const bool failed = !result.ok && result.started;
+    const bool failed = result.error && result.started;
     const QueueId queue = transfer->request.queue;
     Finished finished{transfer->id, std::move(result), std::nullopt};
-    if (finished.result.ok) finished.file = transfer->request.toFile;
+    if (!finished.result.error) finished.file = transfer->request.toFile;
     recycle(*transfer);
     transfer.reset();
     {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/respkg/Failure.h"
 
 namespace respkg {
 
@@ -32,6 +33,8 @@ public:
     BasicOperation() { setProcessing(); }
     void complete() { succeed(); }
     void completeWithError(std::string error) { fail(std::move(error)); }
+    // Succeeds without an error, fails with it otherwise.
+    void finish(Failure error) { error ? fail(std::move(*error)) : succeed(); }
     void later(std::function<void()> step) { runNextUpdate(std::move(step)); }
 };
 

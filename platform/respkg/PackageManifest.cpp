@@ -17,8 +17,8 @@ namespace {
 // engine::JsonFields, because that one reads a parsed document, and parsing one for 50,000 bundles takes
 // about 4.5 times as long as this one-pass read straight into the records.
 template <class Record>
-using FieldMember =
-    std::variant<std::string Record::*, std::uint64_t Record::*, std::uint32_t Record::*, bool Record::*>;
+using FieldMember = std::variant<std::string Record::*, std::uint64_t Record::*, std::uint32_t Record::*,
+                                 bool Record::*, engine::AssetKind Record::*>;
 
 template <class Record>
 struct Field {
@@ -67,6 +67,16 @@ void readText(JsonCursor& cursor, const Where& where, std::string_view key, std:
     cursor.readString(out);
 }
 
+engine::AssetKind readKind(JsonCursor& cursor, const Where& where, std::string_view key) {
+    std::string name;
+    readText(cursor, where, key, name);
+    const auto kind = engine::kindFromName(name);
+    if (!kind)
+        throw ManifestError("manifest " + std::string(where) + quoted(key) +
+                            " is not an asset kind: " + quoted(name));
+    return *kind;
+}
+
 template <class Record>
 void readField(JsonCursor& cursor, const Where& where, const Field<Record>& field, Record& record) {
     std::visit(
@@ -74,6 +84,8 @@ void readField(JsonCursor& cursor, const Where& where, const Field<Record>& fiel
             using Value = std::remove_cvref_t<decltype(record.*member)>;
             if constexpr (std::is_same_v<Value, std::string>) {
                 readText(cursor, where, field.key, record.*member);
+            } else if constexpr (std::is_same_v<Value, engine::AssetKind>) {
+                record.*member = readKind(cursor, where, field.key);
             } else if constexpr (std::is_same_v<Value, bool>) {
                 const char next = cursor.peek();
                 if (next != 't' && next != 'f')
@@ -123,6 +135,8 @@ void writeRecord(std::string& out, const std::array<Field<Record>, N>& fields, c
                 using Value = std::remove_cvref_t<decltype(record.*member)>;
                 if constexpr (std::is_same_v<Value, std::string>)
                     appendJsonString(out, record.*member);
+                else if constexpr (std::is_same_v<Value, engine::AssetKind>)
+                    appendJsonString(out, engine::kindName(record.*member));
                 else if constexpr (std::is_same_v<Value, bool>)
                     out += record.*member ? "true" : "false";
                 else
@@ -266,12 +280,7 @@ void PackageManifest::addAsset(const AssetInfo& asset) {
     record.offset = static_cast<std::uint32_t>(text_.size());
     record.locationLength = static_cast<std::uint32_t>(asset.location.size());
     record.bundleLength = static_cast<std::uint32_t>(asset.bundle.size());
-    auto kind = kindIds_.find(asset.kind);
-    if (kind == kindIds_.end()) {
-        kind = kindIds_.emplace(asset.kind, static_cast<std::uint32_t>(kinds_.size())).first;
-        kinds_.push_back(asset.kind);
-    }
-    record.kind = kind->second;
+    record.kind = asset.kind;
     text_ += asset.location;
     text_ += asset.bundle;
     assets_.push_back(record);
@@ -289,7 +298,7 @@ std::string_view PackageManifest::bundleNameOf(std::uint32_t asset) const {
 
 AssetInfo PackageManifest::asset(std::size_t index) const {
     const auto i = static_cast<std::uint32_t>(index);
-    return {std::string(locationOf(i)), kinds_[assets_[i].kind], std::string(bundleNameOf(i))};
+    return {std::string(locationOf(i)), assets_[i].kind, std::string(bundleNameOf(i))};
 }
 
 void PackageManifest::index() {

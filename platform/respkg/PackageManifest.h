@@ -7,13 +7,14 @@
 //    "bundles": [{"name": "assets_scenes", "file": "assets_scenes_1a2b3c4d.bundle", "size": 1234,
 //                 "crc": 305419896, "contentCrc": 2596069104, "encrypted": false}, ...],
 //    "assets":  [{"location": "Assets/Scenes/Start", "kind": "scene", "bundle": "assets_scenes"}, ...]}
+// "kind" is an engine::kindName; parse() turns it into the kind, so an unknown one fails the manifest.
 // Members may come in any order and unknown members are skipped; a member given twice is an error.
 // "file" is relative to the package's folders ("/"-separated, no "..", no empty segment); "crc" is the
 // CRC-32 of the file's bytes as stored (scrambled for an encrypted bundle) and "contentCrc" the bundle's
 // content CRC. Version file "<package>.version": the version text alone.
 //
 // In memory the bundles are plain records; the assets, usually the longer list, are kept compact (their
-// texts in one pool, their kinds interned) and handed out as AssetInfo values.
+// texts in one pool) and handed out as AssetInfo values.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/AssetKind.h"
 #include "platform/engine/Error.h"
 #include "platform/respkg/RecordIndex.h"
 
@@ -44,7 +46,7 @@ struct BundleInfo {
 
 struct AssetInfo {
     std::string location;
-    std::string kind; // engine::kindName of the asset's kind
+    engine::AssetKind kind = engine::AssetKind::Text;
     std::string bundle;
 };
 
@@ -82,14 +84,12 @@ private:
         std::uint32_t offset = 0;
         std::uint32_t locationLength = 0;
         std::uint32_t bundleLength = 0;
-        std::uint32_t kind = 0;
+        engine::AssetKind kind = engine::AssetKind::Text;
     };
     std::string_view locationOf(std::uint32_t asset) const;
     std::string_view bundleNameOf(std::uint32_t asset) const;
 
     std::string text_;
-    std::vector<std::string> kinds_;
-    std::map<std::string, std::uint32_t, std::less<>> kindIds_;
     std::vector<AssetRecord> assets_;
     RecordIndex assetIndex_;
     RecordIndex bundleIndex_;

@@ -15,7 +15,7 @@ bool hasBadCharacter(const std::string& text) {
 
 } // namespace
 
-std::optional<std::string> packageFileNameProblem(const std::string& fileName) {
+Failure packageFileNameProblem(const std::string& fileName) {
     if (fileName.empty()) return "empty name";
     if (fileName.front() == '/') return "absolute path";
     if (hasBadCharacter(fileName)) return "bad character";
@@ -31,7 +31,7 @@ std::optional<std::string> packageFileNameProblem(const std::string& fileName) {
     }
 }
 
-std::optional<std::string> remoteFileNameProblem(const std::string& fileName) {
+Failure remoteFileNameProblem(const std::string& fileName) {
     if (auto problem = packageFileNameProblem(fileName)) return problem;
     if (fileName.find_first_of(" #?%") != std::string::npos)
         return "character that a file address cannot carry";

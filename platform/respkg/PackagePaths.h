@@ -2,8 +2,9 @@
 // versions). Everything that comes from a server or a file goes through these checks before use.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/respkg/Failure.h"
 
 namespace respkg {
 
@@ -11,10 +12,10 @@ namespace respkg {
 // ".", "..", backslashes, colons or control characters.
 void checkPackageFileName(const std::string& fileName);
 // Why checkPackageFileName rejects `fileName` ("bad character", "dot segment", ...); none when it passes.
-std::optional<std::string> packageFileNameProblem(const std::string& fileName);
+Failure packageFileNameProblem(const std::string& fileName);
 // The same for a file fetched from the resource server: its name travels unescaped in the file's address,
 // so a space, "#", "?" or "%" is a problem too.
-std::optional<std::string> remoteFileNameProblem(const std::string& fileName);
+Failure remoteFileNameProblem(const std::string& fileName);
 
 // Throws engine::Error naming `what` unless `name` is one non-empty path segment (no "/", "\\", "..",
 // control characters) usable as a file name.

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/respkg/ResourcePackage.h"
-#include "platform/respkg/ResourceSystem.h"
+#include "platform/respkg/PackageInternals.h"
 
 namespace respkg {
 namespace {
@@ -26,9 +25,7 @@ ResourceDownloaderOperation::ResourceDownloaderOperation(std::weak_ptr<ResourceP
 }
 
 ResourceDownloaderOperation::~ResourceDownloaderOperation() {
-    if (running_.empty() || !ResourceSystem::exists()) return;
-    for (const auto& [id, file] : running_)
-        ResourceSystem::current().http().cancel(id);
+    cancelAll();
 }
 
 void ResourceDownloaderOperation::beginDownload() {
@@ -37,21 +34,27 @@ void ResourceDownloaderOperation::beginDownload() {
     setProcessing();
     auto package = package_.lock();
     if (!package) return fail("package destroyed");
-    package->system().track(std::static_pointer_cast<Operation>(shared_from_this()));
-    queue_ = package->system().http().newQueue();
+    PackageInternals::track(*package, std::static_pointer_cast<Operation>(shared_from_this()));
+    queue_ = PackageInternals::newFetchQueue(*package);
     topUp();
 }
 
 void ResourceDownloaderOperation::topUp() {
     while (nextFile_ < files_.size() && running_.size() < queuedAhead && !firstFailure_)
-        startFile(nextFile_++, queue_);
+        startFile(nextFile_++);
 }
 
+// Newest first: the files still waiting on the network thread go before the running ones, so that no
+// waiting file starts in the slot that a cancelled one frees.
 void ResourceDownloaderOperation::cancelAll() {
-    if (auto package = package_.lock())
-        for (const auto& [id, file] : running_)
-            package->system().http().cancel(id);
+    for (auto it = running_.rbegin(); it != running_.rend(); ++it)
+        it->second.transfer.cancel();
     running_.clear();
+}
+
+// Every file of the run shares one queue, so any running transfer halts it; with none running nothing waits.
+void ResourceDownloaderOperation::haltQueue() {
+    if (!running_.empty()) running_.begin()->second.transfer.haltQueue();
 }
 
 void ResourceDownloaderOperation::cancelDownload() {
@@ -60,28 +63,30 @@ void ResourceDownloaderOperation::cancelDownload() {
     fail("download cancelled");
 }
 
-void ResourceDownloaderOperation::startFile(std::size_t file, QueueId queue) {
+void ResourceDownloaderOperation::startFile(std::size_t file) {
     auto package = package_.lock();
     if (!package) return;
     std::weak_ptr<ResourceDownloaderOperation> weak =
         std::static_pointer_cast<ResourceDownloaderOperation>(shared_from_this());
     auto id = std::make_shared<TransferId>(0);
     try {
-        const ResourcePackage::FetchOptions options{1 + retries_, timeoutSeconds_, queue, maxConcurrent_};
-        *id = package->fetchFile(files_[file], options, [weak, id](std::optional<std::string> error) {
-            if (auto downloader = weak.lock()) downloader->onFileDone(*id, std::move(error));
-        });
-        running_.emplace(*id, file);
+        const FetchOptions options{1 + retries_, timeoutSeconds_, queue_, maxConcurrent_};
+        FileTransfer transfer =
+            PackageInternals::fetchFile(*package, files_[file], options, [weak, id](Failure error) {
+                if (auto downloader = weak.lock()) downloader->onFileDone(*id, std::move(error));
+            });
+        *id = transfer.id();
+        running_.emplace(*id, Running{file, transfer});
     } catch (const std::exception& error) {
         if (!firstFailure_) firstFailure_.emplace(files_[file].fileName, error.what());
-        package->system().http().haltQueue(queue);
+        haltQueue();
     }
 }
 
-void ResourceDownloaderOperation::onFileDone(TransferId id, std::optional<std::string> error) {
+void ResourceDownloaderOperation::onFileDone(TransferId id, Failure error) {
     auto it = running_.find(id);
     if (it == running_.end()) return;
-    const std::size_t file = it->second;
+    const std::size_t file = it->second.file;
     running_.erase(it);
     if (!error) {
         ++finishedCount_;
@@ -92,14 +97,13 @@ void ResourceDownloaderOperation::onFileDone(TransferId id, std::optional<std::s
     // too, after that failure.
     if (firstFailure_) return;
     firstFailure_.emplace(files_[file].fileName, *error);
-    if (auto package = package_.lock()) package->system().http().haltQueue(queue_);
+    haltQueue();
 }
 
 std::int64_t ResourceDownloaderOperation::bytesNow() const {
     std::int64_t bytes = finishedBytes_;
-    if (auto package = package_.lock())
-        for (const auto& [id, file] : running_)
-            bytes += static_cast<std::int64_t>(package->system().http().receivedBytes(id));
+    for (const auto& [id, running] : running_)
+        bytes += static_cast<std::int64_t>(running.transfer.receivedBytes());
     return bytes;
 }
 

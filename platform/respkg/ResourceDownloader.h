@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/respkg/HttpClient.h"
+#include "platform/respkg/FileTransfer.h"
 #include "platform/respkg/Operation.h"
 #include "platform/respkg/PackageManifest.h"
 
@@ -47,9 +47,15 @@ public:
     void update() override;
 
 private:
-    void startFile(std::size_t file, QueueId queue);
-    void onFileDone(TransferId id, std::optional<std::string> error);
+    struct Running {
+        std::size_t file = 0;
+        FileTransfer transfer;
+    };
+
+    void startFile(std::size_t file);
+    void onFileDone(TransferId id, Failure error);
     void cancelAll();
+    void haltQueue();
     void topUp();
     void reportProgress();
     std::int64_t bytesNow() const;
@@ -64,7 +70,7 @@ private:
     QueueId queue_ = 0;
     std::size_t nextFile_ = 0; // the next file to hand to the network thread
     // Files handed to the network thread whose end has not been seen yet, by transfer.
-    std::map<TransferId, std::size_t> running_;
+    std::map<TransferId, Running> running_;
     std::int32_t finishedCount_ = 0;
     std::int64_t finishedBytes_ = 0;
     std::int32_t lastCount_ = -1;

@@ -20,15 +20,16 @@ std::string ResourcePackage::packageVersion() const {
 }
 
 void ResourcePackage::requireInitialized(const char* what) const {
-    if (initStatus_ != InitializeStatus::Succeeded)
+    if (initStatus_ != engine::OperationStatus::Succeeded)
         throw engine::Error(std::string(what) + ": package " + name_ + " is not initialized");
 }
 
 std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParameters parameters) {
     auto op = std::make_shared<BasicOperation>();
     system_.track(op);
-    if (initStatus_ == InitializeStatus::Processing || initStatus_ == InitializeStatus::Succeeded) {
-        const std::string error = initStatus_ == InitializeStatus::Processing
+    if (initStatus_ == engine::OperationStatus::Processing ||
+        initStatus_ == engine::OperationStatus::Succeeded) {
+        const std::string error = initStatus_ == engine::OperationStatus::Processing
                                       ? "package " + name_ + " is already initializing"
                                       : "package " + name_ + " is already initialized";
         op->later([op, error] { op->completeWithError(error); });
@@ -37,7 +38,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParam
     manifest_.reset();
     simulated_.reset();
     params_ = std::move(parameters);
-    initStatus_ = InitializeStatus::Processing;
+    initStatus_ = engine::OperationStatus::Processing;
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
     op->later([op, weak] {
         auto self = weak.lock();
@@ -48,7 +49,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::initializeAsync(InitializeParam
 }
 
 void ResourcePackage::initialize(const std::shared_ptr<BasicOperation>& op) {
-    std::string error;
+    Failure error;
     try {
         switch (params_.playMode) {
         case PlayMode::EditorSimulateMode: {
@@ -101,12 +102,9 @@ void ResourcePackage::takeCache() {
     cache_.sweepLeftovers();
 }
 
-void ResourcePackage::finishInitialize(BasicOperation& done, const std::string& error) {
-    initStatus_ = error.empty() ? InitializeStatus::Succeeded : InitializeStatus::Failed;
-    if (error.empty())
-        done.complete();
-    else
-        done.completeWithError(error);
+void ResourcePackage::finishInitialize(BasicOperation& done, Failure error) {
+    initStatus_ = error ? engine::OperationStatus::Failed : engine::OperationStatus::Succeeded;
+    done.finish(std::move(error));
 }
 
 namespace {
@@ -158,7 +156,7 @@ void ResourcePackage::awaitLocalManifest(const std::shared_ptr<BasicOperation>& 
         auto self = weak.lock();
         if (!self) return op->completeWithError("package destroyed");
         if (!self->manifestLoad_->ready()) return self->awaitLocalManifest(op);
-        std::string error;
+        Failure error;
         try {
             auto manifest = self->manifestLoad_->take();
             if (manifest)

@@ -16,6 +16,7 @@
 #include "platform/engine/AssetCodec.h"
 #include "platform/respkg/BackgroundJob.h"
 #include "platform/respkg/DataFolderLock.h"
+#include "platform/respkg/FileTransfer.h"
 #include "platform/respkg/Handles.h"
 #include "platform/respkg/HttpClient.h"
 #include "platform/respkg/Operation.h"
@@ -39,15 +40,14 @@ private:
     std::string version_;
 };
 
-enum class InitializeStatus { None, Processing, Succeeded, Failed };
-
 class ResourcePackage : public std::enable_shared_from_this<ResourcePackage> {
 public:
     ResourcePackage(ResourceSystem& system, std::string name);
     ~ResourcePackage();
 
     const std::string& packageName() const { return name_; }
-    InitializeStatus initializeStatus() const { return initStatus_; }
+    // None before the first initialisation, then the status of the latest one.
+    engine::OperationStatus initializeStatus() const { return initStatus_; }
     PlayMode playMode() const { return params_.playMode; }
     // The version of the active manifest; "" when there is none.
     std::string packageVersion() const;
@@ -87,23 +87,23 @@ public:
     // How many bundles are loaded (or loading) now.
     std::size_t loadedBundleCount() const { return bundles_.size(); }
 
-    // Package-system internals.
+private:
+    // The package system's own classes reach the calls below through PackageInternals.
+    friend class PackageInternals;
+
+    // One frame of loads: starts the queued loads and finishes the bundles whose reads ended.
     void update();
-    struct FetchOptions {
-        int tries = 1; // tries alternate between the main and the fallback address
-        int timeoutSeconds = 60;
-        QueueId queue = 0; // HttpRequest::queue
-        int queueLimit = 1;
-    };
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
-    // Files/ here); `done` gets the error text, none on success.
-    TransferId fetchFile(const BundleInfo& bundle, const FetchOptions& options,
-                         std::function<void(std::optional<std::string>)> done);
+    // Files/ here); `done` gets why it failed, none on success.
+    FileTransfer fetchFile(const BundleInfo& bundle, const FetchOptions& options,
+                           std::function<void(Failure)> done);
     void releaseBundle(const std::string& bundleName);
-    ResourceSystem& system() { return system_; }
+    // A new queue for FetchOptions::queue.
+    QueueId newFetchQueue();
+    // Updates `operation` every frame until it is done.
+    void track(std::shared_ptr<Operation> operation);
     bool isBuiltin(const BundleInfo& bundle) const;
 
-private:
     struct BundleSlot;
     struct PendingLoad {
         std::shared_ptr<HandleBase> handle;
@@ -118,7 +118,7 @@ private:
     void startCacheListing();
     const CachedFileList& currentCacheListing();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
-    void finishInitialize(BasicOperation& done, const std::string& error);
+    void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
                               std::shared_ptr<BackgroundJob<std::size_t>> job);
     void takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,
@@ -130,7 +130,7 @@ private:
     // `error` is taken by value: it may live in the request that this call destroys.
     void finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bundle, std::string error);
     void complete(PendingLoad& load, const std::string& bundleName, const BundleEntry* entry);
-    std::shared_ptr<engine::Asset> decoded(const std::string& location, const std::string& kind,
+    std::shared_ptr<engine::Asset> decoded(const std::string& location, engine::AssetKind kind,
                                            std::span<const std::uint8_t> bytes);
     std::filesystem::path builtinPath(const BundleInfo& bundle) const;
 
@@ -140,7 +140,7 @@ private:
     // Held from the first initialisation that uses the cache until the package is destroyed.
     std::optional<DataFolderLock> cacheLock_;
     InitializeParameters params_;
-    InitializeStatus initStatus_ = InitializeStatus::None;
+    engine::OperationStatus initStatus_ = engine::OperationStatus::None;
     // Immutable once made, so work off the main thread (cache clearing) may share it.
     std::shared_ptr<const PackageManifest> manifest_;
     // The local manifest read and parsed off the main thread during initialisation; declared after

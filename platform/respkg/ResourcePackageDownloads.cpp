@@ -61,8 +61,16 @@ const CachedFileList& ResourcePackage::currentCacheListing() {
     return *cachedFiles_;
 }
 
-TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptions& options,
-                                      std::function<void(std::optional<std::string>)> done) {
+QueueId ResourcePackage::newFetchQueue() {
+    return system_.http().newQueue();
+}
+
+void ResourcePackage::track(std::shared_ptr<Operation> operation) {
+    system_.track(std::move(operation));
+}
+
+FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptions& options,
+                                        std::function<void(Failure)> done) {
     if (!params_.remoteServices) throw engine::Error("package " + name_ + " has no remote services");
     HttpRequest request;
     request.url = params_.remoteServices->GetRemoteMainURL(bundle.fileName);
@@ -77,20 +85,24 @@ TransferId ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOptio
     const fs::path temp = cache_.newTempPath();
     request.toFile = temp;
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    return system_.http().start(request, [weak, bundle, temp, done = std::move(done)](HttpResult&& result) {
-        std::error_code ignored;
-        auto self = weak.lock();
-        if (!self || !result.ok) {
-            fs::remove(temp, ignored);
-            return done(self ? result.error : "package destroyed");
-        }
-        try {
-            self->cache_.admit(bundle, temp, result.bytes, result.crc);
-        } catch (const std::exception& error) {
-            return done(std::string(error.what()));
-        }
-        done(std::nullopt);
-    });
+    const QueueId queue = request.queue;
+    auto& http = system_.http();
+    const TransferId id =
+        http.start(request, [weak, bundle, temp, done = std::move(done)](HttpResult&& result) {
+            std::error_code ignored;
+            auto self = weak.lock();
+            if (!self || result.error) {
+                fs::remove(temp, ignored);
+                return done(self ? result.error : Failure("package destroyed"));
+            }
+            try {
+                self->cache_.admit(bundle, temp, result.bytes, result.crc);
+            } catch (const std::exception& error) {
+                return done(std::string(error.what()));
+            }
+            done(std::nullopt);
+        });
+    return FileTransfer(http, id, queue);
 }
 
 std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {

@@ -16,6 +16,11 @@ std::string lastSegment(const std::string& location) {
     return slash == std::string::npos ? location : location.substr(slash + 1);
 }
 
+std::string wrongKind(const std::string& location, engine::AssetKind kind, engine::AssetKind wanted) {
+    return "asset " + location + " is a " + std::string(engine::kindName(kind)) + ", not a " +
+           std::string(engine::kindName(wanted));
+}
+
 } // namespace
 
 bool ResourcePackage::checkLocationValid(const std::string& location) const {
@@ -85,10 +90,8 @@ void ResourcePackage::startLoad(PendingLoad& load) {
     }
     const auto asset = manifest_ ? manifest_->findAsset(location) : std::nullopt;
     if (!asset) return handle.finishFailed("location not found in package " + name_ + ": " + location);
-    const auto kind = engine::kindFromName(asset->kind);
-    if (load.type && kind != load.type)
-        return handle.finishFailed("asset " + location + " is a " + asset->kind + ", not a " +
-                                   std::string(engine::kindName(*load.type)));
+    if (load.type && asset->kind != *load.type)
+        return handle.finishFailed(wrongKind(location, asset->kind, *load.type));
     const BundleInfo& info = *manifest_->bundleOf(*asset);
     auto& slot = bundles_[info.fileName];
     if (!slot) {
@@ -113,7 +116,7 @@ void ResourcePackage::startBundle(BundleSlot& slot) {
         slot.state = BundleSlot::State::Fetching;
         const std::string file = info.fileName;
         std::weak_ptr<ResourcePackage> weak = weak_from_this();
-        fetchFile(info, FetchOptions{}, [weak, file](std::optional<std::string> error) {
+        fetchFile(info, FetchOptions{}, [weak, file](Failure error) {
             auto self = weak.lock();
             if (!self) return;
             auto it = self->bundles_.find(file);
@@ -168,13 +171,11 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
         load.handle->finishFailed("bundle " + slot.info.name + " failed to load: " + reason);
 }
 
-std::shared_ptr<engine::Asset> ResourcePackage::decoded(const std::string& location, const std::string& kind,
+std::shared_ptr<engine::Asset> ResourcePackage::decoded(const std::string& location, engine::AssetKind kind,
                                                         std::span<const std::uint8_t> bytes) {
     auto it = decoded_.find(location);
     if (it != decoded_.end()) return it->second;
-    const auto assetKind = engine::kindFromName(kind);
-    if (!assetKind) throw engine::Error("unknown asset kind \"" + kind + "\"");
-    auto asset = engine::decodeAsset(*assetKind, bytes);
+    auto asset = engine::decodeAsset(kind, bytes);
     if (asset->name.empty()) asset->name = lastSegment(location);
     decoded_.emplace(location, asset);
     return asset;
@@ -184,10 +185,8 @@ void ResourcePackage::complete(PendingLoad& load, const std::string& bundleName,
     HandleBase& handle = *load.handle;
     if (!handle.isValid()) return handle.finishFailed("handle released before its load");
     if (!entry) return handle.finishFailed("bundle " + bundleName + " does not hold " + handle.location());
-    const auto kind = engine::kindFromName(entry->kind);
-    if (load.type && kind != load.type)
-        return handle.finishFailed("asset " + handle.location() + " is a " + entry->kind + ", not a " +
-                                   std::string(engine::kindName(*load.type)));
+    if (load.type && entry->kind != *load.type)
+        return handle.finishFailed(wrongKind(handle.location(), entry->kind, *load.type));
     std::shared_ptr<engine::Asset> asset;
     try {
         asset = decoded(handle.location(), entry->kind, entry->bytes);

@@ -19,21 +19,18 @@ std::shared_ptr<RequestPackageVersionOperation>
 ResourcePackage::requestPackageVersionAsync(bool appendTimeTicks, int timeoutSeconds) {
     auto op = std::make_shared<RequestPackageVersionOperation>();
     system_.track(op);
-    const auto finishWith = [op](std::string version, std::string error) {
+    const auto finishWith = [op](std::string version, Failure error) {
         op->later([op, version, error] {
             op->version_ = version;
-            if (error.empty())
-                op->complete();
-            else
-                op->completeWithError(error);
+            op->finish(error);
         });
     };
-    if (initStatus_ != InitializeStatus::Succeeded) {
+    if (initStatus_ != engine::OperationStatus::Succeeded) {
         finishWith("", "package " + name_ + " is not initialized");
         return op;
     }
     if (params_.playMode == PlayMode::EditorSimulateMode || params_.playMode == PlayMode::OfflinePlayMode) {
-        finishWith(packageVersion(), "");
+        finishWith(packageVersion(), std::nullopt);
         return op;
     }
     std::string url = params_.remoteServices->GetRemoteMainURL(PackageManifest::versionFileName(name_));
@@ -47,7 +44,7 @@ ResourcePackage::requestPackageVersionAsync(bool appendTimeTicks, int timeoutSec
     request.timeoutSeconds = timeoutSeconds;
     request.maxBytes = 4096;
     system_.http().start(request, [op](HttpResult&& result) {
-        if (!result.ok) return op->completeWithError("package version request failed: " + result.error);
+        if (result.error) return op->completeWithError("package version request failed: " + *result.error);
         std::string version;
         try {
             version = packageVersionFromText(result.body);
@@ -65,14 +62,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
                                                                             int timeoutSeconds) {
     auto op = std::make_shared<BasicOperation>();
     system_.track(op);
-    const auto finishWith = [op](std::string error) {
-        op->later([op, error] {
-            if (error.empty())
-                op->complete();
-            else
-                op->completeWithError(error);
-        });
-    };
+    const auto finishWith = [op](Failure error) { op->later([op, error] { op->finish(error); }); };
     try {
         checkNameSegment(version, "package version");
         requireInitialized("manifest update");
@@ -81,14 +71,15 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
         return op;
     }
     if (params_.playMode == PlayMode::EditorSimulateMode || params_.playMode == PlayMode::OfflinePlayMode) {
-        finishWith(
-            version == packageVersion() ? "" : "version " + version + " is not available in this play mode");
+        finishWith(version == packageVersion()
+                       ? Failure()
+                       : Failure("version " + version + " is not available in this play mode"));
         return op;
     }
     if (manifest_ && manifest_->version == version) {
         try {
             if (autoSaveVersion) cache_.saveActiveVersionIfChanged(version);
-            finishWith("");
+            finishWith(std::nullopt);
         } catch (const std::exception& error) {
             finishWith(error.what());
         }
@@ -102,7 +93,7 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
     system_.http().start(request, [op, weak, version, autoSaveVersion](HttpResult&& result) {
         auto self = weak.lock();
         if (!self) return op->completeWithError("package destroyed");
-        if (!result.ok) return op->completeWithError("manifest download failed: " + result.error);
+        if (result.error) return op->completeWithError("manifest download failed: " + *result.error);
         self->takeManifestUpdate(op, std::move(result.body), version, autoSaveVersion);
     });
     return op;

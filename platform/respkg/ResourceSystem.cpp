@@ -4,8 +4,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Error.h"
+#include "platform/respkg/PackageInternals.h"
 #include "platform/respkg/PackagePaths.h"
-#include "platform/respkg/ResourcePackage.h"
 
 namespace respkg {
 namespace {
@@ -107,7 +107,7 @@ void ResourceSystem::update() {
     for (const auto& [name, package] : packages_)
         packages.push_back(package);
     for (const auto& package : packages)
-        package->update();
+        PackageInternals::update(*package);
     const auto snapshot = operations_;
     for (const auto& operation : snapshot)
         if (!operation->isDone()) operation->update();

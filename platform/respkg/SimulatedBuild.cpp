@@ -48,14 +48,16 @@ struct AssetListCodec {
         std::vector<LocatedAsset> entries;
         list.read(json, entries, context);
         for (LocatedAsset& entry : entries) {
+            const auto kind = engine::kindFromName(entry.kind);
+            if (!kind) throw ManifestError("simulated build asset kind is unknown: \"" + entry.kind + "\"");
             checkPackageFileName(entry.file);
-            assets[entry.location] = {std::move(entry.kind), std::move(entry.file)};
+            assets[entry.location] = {*kind, std::move(entry.file)};
         }
     }
     Json write(const Map& assets, const FieldContext& context) const {
         std::vector<LocatedAsset> entries;
         for (const auto& [location, asset] : assets)
-            entries.push_back({location, asset.kind, asset.file});
+            entries.push_back({location, std::string(engine::kindName(asset.kind)), asset.file});
         return list.write(entries, context);
     }
 };

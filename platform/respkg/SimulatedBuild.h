@@ -3,17 +3,19 @@
 // <simulationRoot>/<pipeline>/<package>/SimulateManifest.json:
 //   {"format": 1, "package": "DefaultPackage", "version": "Simulate", "root": "/abs/content",
 //    "assets": [{"location": "Assets/...", "kind": "scene", "file": "Assets/....scene.json"}]}
-// "file" is relative to "root" and follows the package file name rules.
+// "file" is relative to "root" and follows the package file name rules; "kind" is an engine::kindName.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "platform/engine/AssetKind.h"
+
 namespace respkg {
 
 struct SimulatedAsset {
-    std::string kind;
+    engine::AssetKind kind = engine::AssetKind::Text;
     std::string file;
 };
 

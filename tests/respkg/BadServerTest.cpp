@@ -98,7 +98,7 @@ TEST_F(BadServer, ADownloadThatCannotBeWrittenSaysWhy) {
         http.pump();
     }
     ASSERT_TRUE(result);
-    EXPECT_FALSE(result->ok);
+    EXPECT_TRUE(result->error);
     EXPECT_EQ(result->error, "cannot write " + target.string() + ": No space left on device");
 }
 

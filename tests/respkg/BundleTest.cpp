@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/respkg/Bundle.h"
@@ -11,7 +12,8 @@ namespace {
 using namespace testing_support;
 
 std::vector<respkg::BundleEntry> sampleEntries() {
-    return {{"Assets/a.txt", "text", {1, 2, 3}}, {"Assets/b", "scene", std::vector<std::uint8_t>(10000, 7)}};
+    return {{"Assets/a.txt", engine::AssetKind::Text, {1, 2, 3}},
+            {"Assets/b", engine::AssetKind::Scene, std::vector<std::uint8_t>(10000, 7)}};
 }
 
 // A stream that fills the whole buffer with garbage before every read, so a loader that keeps bytes
@@ -47,7 +49,7 @@ TEST_F(BundleFiles, StreamLoadUsesOnlyTheBytesOfEachRead) {
     auto bundle = respkg::BundleLoader::loadFromStream(stream, respkg::Bundle::contentCrcOf(bytes), 4096);
     ASSERT_NE(bundle->find("Assets/b"), nullptr);
     EXPECT_EQ(bundle->find("Assets/b")->bytes, std::vector<std::uint8_t>(10000, 7));
-    EXPECT_EQ(bundle->find("Assets/a.txt")->kind, "text");
+    EXPECT_EQ(bundle->find("Assets/a.txt")->kind, engine::AssetKind::Text);
     EXPECT_GT(stream.reads, 100);
 }
 
@@ -72,6 +74,24 @@ TEST_F(BundleFiles, WrongCrcAndDamagedBytesAreRejectedWithAClearError) {
     EXPECT_THROW(respkg::Bundle::parse(truncated, respkg::crc32Of(std::span(truncated).subspan(16))),
                  respkg::BundleError);
     EXPECT_THROW(respkg::Bundle::parse(std::vector<std::uint8_t>(40, 0), 0), respkg::BundleError);
+}
+
+TEST(BundleKinds, AnEntryOfAnUnknownKindFailsTheBundleWhenItIsRead) {
+    // The same bytes with the kind name "text" spelt "txet", under a content CRC that matches them.
+    auto bytes = respkg::Bundle::encode(sampleEntries());
+    const std::string kind = "text";
+    auto at = std::search(bytes.begin(), bytes.end(), kind.begin(), kind.end());
+    ASSERT_NE(at, bytes.end());
+    std::swap(at[1], at[2]);
+    const std::uint32_t crc = respkg::crc32Of(std::span(bytes).subspan(respkg::Bundle::headerSize));
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[12 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    try {
+        respkg::Bundle::parse(bytes, crc);
+        ADD_FAILURE() << "accepted a bundle of an unknown kind";
+    } catch (const respkg::BundleError& error) {
+        EXPECT_STREQ(error.what(), "bundle entry Assets/a.txt has an unknown asset kind \"txet\"");
+    }
 }
 
 TEST_F(BundleFiles, FileLoadAtAnOffsetSyncAndAsync) {
@@ -166,15 +186,15 @@ TEST(HttpClientTest, FetchesAndReportsStatusTruncationAndTimeouts) {
         http.pump();
         http.wait(5);
     }
-    EXPECT_TRUE(results["/ok"].ok);
+    EXPECT_FALSE(results["/ok"].error);
     EXPECT_EQ(results["/ok"].body, "hello");
     EXPECT_EQ(results["/ok"].crc,
               respkg::crc32Of(std::span(reinterpret_cast<const std::uint8_t*>("hello"), 5)));
-    EXPECT_FALSE(results["/missing"].ok);
+    EXPECT_TRUE(results["/missing"].error);
     EXPECT_EQ(results["/missing"].error, "HTTP status 404");
-    EXPECT_FALSE(results["/big"].ok);
-    EXPECT_FALSE(results["/slow"].ok);
-    EXPECT_NE(results["/slow"].error.find("timed out"), std::string::npos) << results["/slow"].error;
+    EXPECT_TRUE(results["/big"].error);
+    EXPECT_TRUE(results["/slow"].error);
+    EXPECT_THAT(results["/slow"].error.value_or(""), testing::HasSubstr("timed out"));
 }
 
 } // namespace

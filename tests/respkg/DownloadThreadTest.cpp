@@ -78,6 +78,29 @@ TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile)
     EXPECT_FALSE(fs::exists(cacheFiles() / slow.fileName));
 }
 
+TEST_F(DownloadThread, CancellingMidTransferStopsEveryFileAndCallsNoErrorCallback) {
+    auto package = updatedPackage();
+    const auto& slow = manifest.bundles.front();
+    // One byte every 50 ms: the file is still moving when the run is cancelled.
+    server->setFault(urlPath(slow), Fault{Kind::Trickle, 200, -1, 50, 1});
+    auto downloader = package->createResourceDownloader(1, 0, 30);
+    int errorCalls = 0;
+    downloader->setErrorCallback([&](std::string, std::string) { ++errorCalls; });
+    downloader->beginDownload();
+    const fs::path temp = root / "data/DefaultPackage/Temp";
+    ASSERT_TRUE(waitFor([&] { return server->requestsFor(urlPath(slow)) == 1; }));
+    downloader->cancelDownload();
+    system->update();
+    EXPECT_TRUE(downloader->isDone());
+    EXPECT_EQ(downloader->error(), "download cancelled");
+    EXPECT_EQ(errorCalls, 0);
+    // The cancelled transfer's file goes, and the files queued behind it are never asked for.
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(temp) || fs::is_empty(temp); }));
+    for (std::size_t i = 1; i < downloader->files().size(); ++i)
+        EXPECT_EQ(server->requestsFor(urlPath(downloader->files()[i])), 0);
+    EXPECT_FALSE(fs::exists(cacheFiles() / slow.fileName));
+}
+
 } // namespace
 
 namespace {

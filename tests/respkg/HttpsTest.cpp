@@ -94,15 +94,15 @@ TEST_F(Https, PeerIsVerifiedAndTheExtraCaFileMakesASelfSignedServerTrusted) {
 
     respkg::HttpClient untrusting;
     respkg::HttpResult refused = fetch(untrusting, server.url());
-    EXPECT_FALSE(refused.ok);
+    ASSERT_TRUE(refused.error);
     EXPECT_TRUE(refused.body.empty());
-    EXPECT_FALSE(refused.error.empty());
+    EXPECT_FALSE(refused.error->empty());
 
     respkg::HttpSettings settings;
     settings.extraCaFile = server.cert().string();
     respkg::HttpClient trusting(settings);
     respkg::HttpResult answered = fetch(trusting, server.url());
-    EXPECT_TRUE(answered.ok) << answered.error;
+    EXPECT_FALSE(answered.error) << answered.error.value_or("");
     EXPECT_EQ(answered.body, "secret");
 }
 
@@ -116,7 +116,7 @@ TEST_F(Https, TheExtraCaFileAddsToTheSystemsRootsAndReplacesNone) {
     respkg::HttpClient http(settings);
     for (const TlsServer* server : {&systemTrusted, &extraTrusted}) {
         respkg::HttpResult result = fetch(http, server->url());
-        EXPECT_TRUE(result.ok) << server->url() << ": " << result.error;
+        EXPECT_FALSE(result.error) << server->url() << ": " << result.error.value_or("");
     }
 }
 
@@ -130,17 +130,17 @@ TEST_F(Https, RedirectsStayOnHttpsAndAreCapped) {
     respkg::HttpClient http(settings);
 
     respkg::HttpResult followed = fetch(http, server.url("/to-file"));
-    EXPECT_TRUE(followed.ok) << followed.error;
+    EXPECT_FALSE(followed.error) << followed.error.value_or("");
     EXPECT_EQ(followed.body, "secret");
 
     respkg::HttpResult downgraded = fetch(http, server.url("/away"));
-    EXPECT_FALSE(downgraded.ok);
+    EXPECT_TRUE(downgraded.error);
     EXPECT_TRUE(downgraded.body.empty());
     EXPECT_EQ(plain.requestsFor("/file"), 0);
 
     respkg::HttpResult looping = fetch(http, server.url("/loop"));
-    EXPECT_FALSE(looping.ok);
-    EXPECT_THAT(looping.error, testing::HasSubstr("redirects"));
+    EXPECT_TRUE(looping.error);
+    EXPECT_THAT(looping.error.value_or(""), testing::HasSubstr("redirects"));
 }
 
 } // namespace

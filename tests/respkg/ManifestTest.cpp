@@ -1,9 +1,11 @@
-// The manifest's compact text form: round trip, the older indented form, member order, and faults.
+// The manifest's compact text form: round trip, the older indented form, member order, and faults; the
+// simulated build's kinds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/respkg/PackageManifest.h"
+#include "platform/respkg/SimulatedBuild.h"
 
 namespace {
 
@@ -18,9 +20,10 @@ PackageManifest sample() {
     manifest.bundles.push_back({"codes \"q\" \\ \x01 \xC3\xA9", "sub/dir/codes_1.bundle",
                                 0x7FFFFFFFFFFFFFFFull - 1234, 0, 0x12345678u,
                                 true}); // all sizes: the maximum
-    manifest.addAsset({"Assets/UI/Icons", "spritesheet", "assets_ui"});
-    manifest.addAsset({"Assets/UI/\xE6\x96\x87\xE5\xAD\x97", "text", "assets_ui"});
-    manifest.addAsset({"Assets/Codes/Main.dll.bytes", "text", "codes \"q\" \\ \x01 \xC3\xA9"});
+    manifest.addAsset({"Assets/UI/Icons", engine::AssetKind::SpriteSheet, "assets_ui"});
+    manifest.addAsset({"Assets/UI/\xE6\x96\x87\xE5\xAD\x97", engine::AssetKind::Text, "assets_ui"});
+    manifest.addAsset(
+        {"Assets/Codes/Main.dll.bytes", engine::AssetKind::Text, "codes \"q\" \\ \x01 \xC3\xA9"});
     manifest.index();
     return manifest;
 }
@@ -148,6 +151,10 @@ TEST(ManifestText, FaultsAreNamedAndNeverCrash) {
          "manifest asset x names an unknown bundle nope"},
         {head + R"("bundles":[],"assets":[{"location":"x","kind":"text"}]})",
          "manifest asset 0 has no \"bundle\""},
+        {head + R"("bundles":[],"assets":[{"location":"x","kind":"sound","bundle":"b"}]})",
+         "manifest asset 0 \"kind\" is not an asset kind: \"sound\""},
+        {head + R"("bundles":[],"assets":[{"location":"x","kind":7,"bundle":"b"}]})",
+         "manifest asset 0 \"kind\" is not a text"},
     };
     for (const auto& c : cases) {
         try {
@@ -178,12 +185,39 @@ TEST(ManifestText, DuplicateNamesAreRefusedAndTextsThatAreNotUtf8AreNotWritten) 
             respkg::ManifestError);
     }
     PackageManifest manifest = sample();
-    manifest.addAsset({"Assets/UI/Icons", "text", "assets_ui"});
+    manifest.addAsset({"Assets/UI/Icons", engine::AssetKind::Text, "assets_ui"});
     EXPECT_THROW(manifest.index(), respkg::ManifestError);
 
     PackageManifest bad = sample();
     bad.bundles[0].fileName = "bad\xFF.bundle";
     EXPECT_THROW(bad.write(), respkg::ManifestError);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SimulatedBuildText, KindsRoundTripAndAnUnknownKindFailsTheRead) {
+    respkg::SimulatedBuild build;
+    build.packageName = "DefaultPackage";
+    build.version = "Simulate";
+    build.root = "/content";
+    build.assets["Assets/Scenes/Start"] = {engine::AssetKind::Scene, "Assets/Scenes/Start.scene.json"};
+    build.assets["Assets/UI/Icons"] = {engine::AssetKind::SpriteSheet, "Assets/UI/Icons.spritesheet.json"};
+    const std::string text = build.write();
+    EXPECT_THAT(text, HasSubstr("\"kind\": \"spritesheet\""));
+    const auto again = respkg::SimulatedBuild::parse(text);
+    EXPECT_EQ(again.assets.at("Assets/Scenes/Start").kind, engine::AssetKind::Scene);
+    EXPECT_EQ(again.assets.at("Assets/UI/Icons").kind, engine::AssetKind::SpriteSheet);
+
+    auto bad = nlohmann::json::parse(text);
+    bad["assets"][0]["kind"] = "sound";
+    try {
+        respkg::SimulatedBuild::parse(bad.dump());
+        ADD_FAILURE() << "accepted an unknown kind";
+    } catch (const respkg::ManifestError& error) {
+        EXPECT_STREQ(error.what(), "simulated build asset kind is unknown: \"sound\"");
+    }
 }
 
 } // namespace

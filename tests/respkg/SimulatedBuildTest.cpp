@@ -15,8 +15,8 @@ TEST(SimulatedBuild, WritesEveryKeyAndReadsItBack) {
     build.packageName = "DefaultPackage";
     build.version = "Simulate";
     build.root = "/abs/content";
-    build.assets["Assets/B"] = {"text", "b.txt"};
-    build.assets["Assets/A"] = {"scene", "Scenes/a.scene.json"};
+    build.assets["Assets/B"] = {engine::AssetKind::Text, "b.txt"};
+    build.assets["Assets/A"] = {engine::AssetKind::Scene, "Scenes/a.scene.json"};
     const std::string text = build.write();
     EXPECT_EQ(engine::Json::parse(text).dump(),
               R"({"format":1,"package":"DefaultPackage","version":"Simulate","root":"/abs/content",)"

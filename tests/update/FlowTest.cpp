@@ -290,7 +290,7 @@ TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddre
     ASSERT_TRUE(runUntilMessage("InitializeFailed"));
     auto package = respkg::ResourceSystem::current().tryGetPackage("DefaultPackage");
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Failed);
+    EXPECT_EQ(package->initializeStatus(), engine::OperationStatus::Failed);
     EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), 4u);
 
     fs::remove(root / badBuiltinVersion);
@@ -298,7 +298,7 @@ TEST_F(FlowTest, InitializationRetryInitialisesTheSamePackageAgainWithFreshAddre
     EXPECT_EQ(log.texts(engine::LogLevel::Info).size(), 8u); // the address is computed again
     ASSERT_TRUE(runUntil([&] { return operation->CurrentNode() == "FsmUpdatePackageVersion"; }));
     EXPECT_EQ(respkg::ResourceSystem::current().tryGetPackage("DefaultPackage"), package);
-    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::Succeeded);
+    EXPECT_EQ(package->initializeStatus(), engine::OperationStatus::Succeeded);
 }
 
 // A user message that enters a node before the value the node reads was written: after a failed
@@ -556,7 +556,7 @@ TEST_F(FlowTest, UnknownPlayModeStartsNoInitialisationAndNeverGoesOn) {
     EXPECT_THAT(log.texts(engine::LogLevel::Warning), ElementsAre("Unsupported play mode: 7"));
     auto package = respkg::ResourceSystem::current().tryGetPackage("DefaultPackage");
     ASSERT_TRUE(package);
-    EXPECT_EQ(package->initializeStatus(), respkg::InitializeStatus::None);
+    EXPECT_EQ(package->initializeStatus(), engine::OperationStatus::None);
     // Each retry fails inside the click, while the pressed box is still on screen: the first retry
     // needs a second box, the second retry reuses the first one.
     pressOk(shownBoxes()[0]);

@@ -28,7 +28,7 @@ namespace {
 
 struct SourceAsset {
     std::string location;
-    std::string kind;
+    engine::AssetKind kind = engine::AssetKind::Text;
     std::string file; // relative to the content root
 };
 
@@ -39,11 +39,11 @@ SourceAsset classify(const std::string& relative) {
         const auto dot = stem.find_last_of('.');
         const auto slash = stem.find_last_of('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-            const std::string kind = stem.substr(dot + 1);
-            if (engine::kindFromName(kind)) return {stem.substr(0, dot), kind, relative};
+            if (const auto kind = engine::kindFromName(stem.substr(dot + 1)))
+                return {stem.substr(0, dot), *kind, relative};
         }
     }
-    return {relative, std::string(engine::kindName(engine::AssetKind::Text)), relative};
+    return {relative, engine::AssetKind::Text, relative};
 }
 
 std::string folderOf(const std::string& location) {
