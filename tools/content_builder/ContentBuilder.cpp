@@ -195,7 +195,7 @@ respkg::PackageManifest build(const BuildOptions& options) {
             nlohmann::ordered_json record = {{"type", "BuildinFileManifest"},
                                              {"fields", {{"BuildinFiles", list}}}};
             respkg::PackageCache::writeFileAtomically(
-                options.builtinResourcesRoot / "BuildinFileManifest.record.json", record.dump(1));
+                options.builtinResourcesRoot / "BuildinFileManifest.record.json", record.dump());
         }
     }
     return manifest;
