@@ -136,11 +136,8 @@ void readList(JsonCursor& cursor, std::string_view key, const std::function<void
     cursor.forEachElement(element);
 }
 
-} // namespace
-
-PackageManifest PackageManifest::parse(const std::string& json) {
+PackageManifest parseFrom(JsonCursor& cursor) {
     PackageManifest manifest;
-    JsonCursor cursor(json);
     if (cursor.peek() != '{') {
         cursor.skipValue();
         cursor.expectEnd();
@@ -193,6 +190,18 @@ PackageManifest PackageManifest::parse(const std::string& json) {
         if (!(seen & (1u << i))) throw ManifestError("manifest has no " + quoted(required[i]));
     manifest.index();
     return manifest;
+}
+
+} // namespace
+
+PackageManifest PackageManifest::parse(const std::string& json) {
+    JsonCursor cursor(json);
+    return parseFrom(cursor);
+}
+
+PackageManifest PackageManifest::parse(std::istream& source, std::size_t chunk) {
+    JsonCursor cursor(source, chunk);
+    return parseFrom(cursor);
 }
 
 std::string PackageManifest::write() const {
