@@ -365,7 +365,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "\nbuilder: the content builder with a --builtin step; to-fetch: the search for files to "
-            "download, warm; fetch: the 1.0.2 manifest's transfer alone; update->1: the manifest update to "
+            "download, warm; fetch: the 1.0.2 manifest's transfer alone, to a file as the update fetches it; "
+            "update->1: the manifest update to "
             "1.0.2 up to its downloader (one file), transfer included; clearing: after that download; "
             "longest: the longest frame of all these\n");
         std::printf("goals at N=50000: warm start <= +150 ms over N=10, no frame > 50 ms, peak <= 50 MB, one "

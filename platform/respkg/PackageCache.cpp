@@ -79,12 +79,6 @@ bool PackageCache::verify(const BundleInfo& bundle) const {
     return good;
 }
 
-void PackageCache::saveManifest(const PackageManifest& manifest, const std::string& json) const {
-    writeFileAtomically(root_ / "Manifests" /
-                            PackageManifest::manifestFileName(manifest.packageName, manifest.version),
-                        json);
-}
-
 void PackageCache::adoptManifest(const PackageManifest& manifest, const fs::path& downloaded) const {
     const fs::path path =
         root_ / "Manifests" / PackageManifest::manifestFileName(manifest.packageName, manifest.version);
