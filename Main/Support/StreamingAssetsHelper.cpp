@@ -1,23 +1,25 @@
 #include "Main/Support/StreamingAssetsHelper.h"
 
-#include "Main/Support/BuildinFileManifest.h"
+#include <algorithm>
+#include <fstream>
+
+#include "Main/Support/BuildinFileListReader.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Error.h"
 
 void StreamingAssetsHelper::Init() {
     if (_isInit) return;
     _isInit = true;
-    auto& engine = engine::Engine::current();
-    if (!engine.records().find("BuildinFileManifest")) BuildinFileManifest::Register(engine.records());
-    std::shared_ptr<BuildinFileManifest> manifest;
-    try {
-        manifest = engine.builtins().load<BuildinFileManifest>("BuildinFileManifest");
-    } catch (const engine::Error&) {
-        return; // a damaged list counts as a missing one
-    }
-    if (!manifest) return;
-    for (const auto& name : manifest->BuildinFiles)
-        _cacheData.insert(name);
+    const auto& root = engine::Engine::current().builtins().root();
+    if (root.empty()) return;
+    // Read by a reader of its own rather than as a general record: the list runs to tens of thousands of
+    // names, read inside one frame.
+    std::ifstream in(root / "BuildinFileManifest.record.json", std::ios::binary | std::ios::ate);
+    if (!in) return;
+    std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in) return; // a damaged list counts as a missing one
+    if (auto names = BuildinFileListReader::Read(text)) _cacheData = std::move(*names);
 }
 
 bool StreamingAssetsHelper::FileExists(const std::string& /*packageName*/, const std::string& fileName) {

@@ -2,11 +2,13 @@
 // player does: the engine's frame loop stepping at 60 frames a second and sleeping until the next frame,
 // the resource system as its frame service, ResourcePackage::createResourceDownloader (10 at once, 3
 // retries, size and CRC-32 checks, files renamed into the cache). Against it, `curl --parallel
-// --parallel-max 10` writes the same files to disk. Three shapes, alternating rounds after a warm-up; prints
+// --parallel-max 10` writes the same files to disk. Shapes in alternating rounds after a warm-up; prints
 // the median (min, max) of each side, the ratio ours / curl (goal: at most 1.0) and the peak memory of this
 // process after each shape (it must not grow with the file size).
-// Usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3]. The default run is short (3 rounds,
-// 4 x 64 MiB); --full runs 20 x 64 MiB and 7 rounds; --shape runs one shape only.
+// A fourth shape, a cold download of many tiny files (goal: at most 1.5x curl), stands for a package of
+// tens of thousands of bundles. Usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3|4]. The default
+// run is short (3 rounds, 4 x 64 MiB, 5,000 x 256 B); --full runs 20 x 64 MiB, 50,000 x 256 B and 7 rounds;
+// --shape runs one shape only.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 struct Shape {
     int count;
     std::size_t size;
+    double goal = 1.0; // ours / curl at most
 };
 
 class Remote : public respkg::RemoteAddressService {
@@ -74,10 +77,11 @@ std::string fileNameOf(int index) {
 
 std::string shapeName(const Shape& shape) {
     const bool mib = shape.size >= (1u << 20);
+    const bool kib = shape.size >= (1u << 10);
     std::string name = std::to_string(shape.count);
     name += " x ";
-    name += std::to_string(shape.size >> (mib ? 20 : 10));
-    name += mib ? " MiB" : " KiB";
+    name += std::to_string(shape.size >> (mib ? 20 : kib ? 10 : 0));
+    name += mib ? " MiB" : kib ? " KiB" : " B";
     return name;
 }
 
@@ -244,7 +248,8 @@ void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, i
     std::printf("%s, %d rounds:\n", shapeName(shape).c_str(), rounds);
     std::printf("  ours (frame loop, 60 fps): median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
     std::printf("  curl --parallel-max 10:    median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
-    std::printf("  ours / curl: %.2f (rounds min %.2f, max %.2f; goal <= 1.0)\n", r.median, r.min, r.max);
+    std::printf("  ours / curl: %.2f (rounds min %.2f, max %.2f; goal <= %.1f)\n", r.median, r.min, r.max,
+                shape.goal);
     std::printf("  peak memory of this process so far: %ld KiB\n", peakKb(RUSAGE_SELF));
     std::fflush(stdout);
     fs::remove_all(served);
@@ -266,12 +271,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--rounds" && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3]\n");
+            std::fprintf(stderr, "usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3|4]\n");
             return 2;
         }
     }
     if (rounds == 0) rounds = full ? 7 : 3;
-    const std::vector<Shape> shapes = {{200, 256 << 10}, {2000, 16 << 10}, {full ? 20 : 4, 64 << 20}};
+    // The fourth shape is a cold download of a package of many tiny bundles (50,000 with --full).
+    const std::vector<Shape> shapes = {
+        {200, 256 << 10}, {2000, 16 << 10}, {full ? 20 : 4, 64 << 20}, {full ? 50000 : 5000, 256, 1.5}};
     char pattern[] = "/tmp/bench-downloader-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return 1;
     const fs::path work = pattern;

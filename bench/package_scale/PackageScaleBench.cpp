@@ -6,7 +6,7 @@
 // and the peak memory after the start-up phases and after the update. Then the player itself, warm cache and
 // nothing to download, from start to the game code's quit, in alternating rounds: median time (min, max), its
 // cost over N = 10 measured in the same run, the longest frame the player reports and its peak memory. Usage:
-// bench_package_scale [rounds] (default 3).
+// bench_package_scale [rounds] [N...] (default 3 rounds; N = 10 is always measured, as the base).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const std::vector<int> sizes = {10, 1000, 10000, 50000};
+std::vector<int> sizes = {10, 1000, 10000, 50000};
 const std::string folder = "CDN/Quellhaven/Android/1.0";
 
 long peakKb() {
@@ -214,8 +214,10 @@ int phases(const fs::path& root, const std::string& server) {
     request.url = server + "/update/" + folder + "/DefaultPackage_1.0.2.json";
     request.timeoutSeconds = 60;
     request.maxBytes = 64u << 20;
+    request.toFile = root / "fetched-manifest.json"; // as the update fetches it
     system.http().start(request, [&](respkg::HttpResult&& result) { fetched = !result.error; });
     const double fetchMs = frames.until([&] { return fetched; });
+    fs::remove(*request.toFile);
 
     start = Clock::now();
     const auto update = package->updatePackageManifestAsync("1.0.2");
@@ -300,6 +302,11 @@ int main(int argc, char** argv) {
         }
     }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc > 2) {
+        sizes = {10};
+        for (int i = 2; i < argc; ++i)
+            if (std::atoi(argv[i]) > 10) sizes.push_back(std::atoi(argv[i]));
+    }
     const fs::path root = fs::temp_directory_path() / ("bench-package-scale-" + std::to_string(::getpid()));
     pid_t server = 0;
     int status = 0;
@@ -358,7 +365,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "\nbuilder: the content builder with a --builtin step; to-fetch: the search for files to "
-            "download, warm; fetch: the 1.0.2 manifest's transfer alone; update->1: the manifest update to "
+            "download, warm; fetch: the 1.0.2 manifest's transfer alone, to a file as the update fetches it; "
+            "update->1: the manifest update to "
             "1.0.2 up to its downloader (one file), transfer included; clearing: after that download; "
             "longest: the longest frame of all these\n");
         std::printf("goals at N=50000: warm start <= +150 ms over N=10, no frame > 50 ms, peak <= 50 MB, one "

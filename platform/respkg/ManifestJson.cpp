@@ -1,5 +1,6 @@
 #include "platform/respkg/ManifestJson.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/respkg/PackageManifest.h"
@@ -51,11 +52,30 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 } // namespace
 
 void JsonCursor::fail(const std::string& what) const {
-    throw ManifestError("manifest is not valid JSON: " + what + " at byte " + std::to_string(at_));
+    throw ManifestError("manifest is not valid JSON: " + what + " at byte " + std::to_string(position()));
+}
+
+bool JsonCursor::refill(std::size_t n) {
+    if (!source_) return false;
+    while (text_.size() - at_ < n) {
+        if (!*source_) return false;
+        buffer_.erase(0, at_);
+        base_ += at_;
+        at_ = 0;
+        const std::size_t kept = buffer_.size();
+        buffer_.resize(kept + chunk_);
+        source_->read(buffer_.data() + kept, static_cast<std::streamsize>(chunk_));
+        buffer_.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(source_->gcount(), 0)));
+        text_ = buffer_;
+        if (source_->bad())
+            throw ManifestError("cannot read the manifest at byte " + std::to_string(base_ + buffer_.size()));
+        if (buffer_.size() == kept) return false;
+    }
+    return true;
 }
 
 void JsonCursor::skipSpace() {
-    while (at_ < text_.size()) {
+    while (available(1)) {
         const char c = text_[at_];
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
         ++at_;
@@ -64,7 +84,7 @@ void JsonCursor::skipSpace() {
 
 char JsonCursor::peek() {
     skipSpace();
-    return at_ < text_.size() ? text_[at_] : '\0';
+    return available(1) ? text_[at_] : '\0';
 }
 
 bool JsonCursor::consume(char c) {
@@ -79,11 +99,11 @@ void JsonCursor::expect(char c) {
 
 void JsonCursor::expectEnd() {
     skipSpace();
-    if (at_ != text_.size()) fail("text after the value");
+    if (available(1)) fail("text after the value");
 }
 
 unsigned JsonCursor::readHex4() {
-    if (text_.size() - at_ < 4) fail("short \\u escape");
+    if (!available(4)) fail("short \\u escape");
     unsigned value = 0;
     for (int i = 0; i < 4; ++i) {
         const char c = text_[at_++];
@@ -101,7 +121,7 @@ unsigned JsonCursor::readHex4() {
 }
 
 void JsonCursor::readEscape(std::string& out) {
-    if (at_ >= text_.size()) fail("unterminated string");
+    if (!available(1)) fail("unterminated string");
     const char c = text_[at_++];
     switch (c) {
     case '"':
@@ -136,7 +156,7 @@ void JsonCursor::readEscape(std::string& out) {
     unsigned code = readHex4();
     if (code >= 0xDC00 && code <= 0xDFFF) fail("lone low surrogate");
     if (code >= 0xD800 && code <= 0xDBFF) {
-        if (text_.substr(at_, 2) != "\\u") fail("lone high surrogate");
+        if (!available(2) || text_.substr(at_, 2) != "\\u") fail("lone high surrogate");
         at_ += 2;
         const unsigned low = readHex4();
         if (low < 0xDC00 || low > 0xDFFF) fail("lone high surrogate");
@@ -146,6 +166,7 @@ void JsonCursor::readEscape(std::string& out) {
 }
 
 void JsonCursor::readUtf8(std::string& out) {
+    available(4); // a shorter sequence is checked against the end of the text
     const std::size_t length = utf8Length(text_, at_);
     if (length == 0) fail("invalid UTF-8");
     out.append(text_.substr(at_, length));
@@ -163,7 +184,7 @@ void JsonCursor::readString(std::string& out) {
             ++at_;
         }
         out.append(text_.substr(start, at_ - start));
-        if (at_ >= text_.size()) fail("unterminated string");
+        if (!available(1)) fail("unterminated string");
         const auto c = static_cast<unsigned char>(text_[at_]);
         if (c == '"') {
             ++at_;
@@ -173,9 +194,9 @@ void JsonCursor::readString(std::string& out) {
         if (c == '\\') {
             ++at_;
             readEscape(out);
-        } else {
+        } else if (c >= 0x80) {
             readUtf8(out);
-        }
+        } // else the text held ended among plain characters: go on in the next piece
     }
 }
 
@@ -183,11 +204,11 @@ JsonUnsigned JsonCursor::readNumber() {
     skipSpace();
     JsonUnsigned result;
     result.integer = true;
-    if (at_ < text_.size() && text_[at_] == '-') {
+    if (available(1) && text_[at_] == '-') {
         result.integer = false;
         ++at_;
     }
-    const auto digit = [&] { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; };
+    const auto digit = [&] { return available(1) && text_[at_] >= '0' && text_[at_] <= '9'; };
     if (!digit()) fail("expected a number");
     if (text_[at_] == '0') {
         ++at_;
@@ -199,17 +220,17 @@ JsonUnsigned JsonCursor::readNumber() {
             result.value = result.value * 10 + d;
         }
     }
-    if (at_ < text_.size() && text_[at_] == '.') {
+    if (available(1) && text_[at_] == '.') {
         result.integer = false;
         ++at_;
         if (!digit()) fail("expected a digit after '.'");
         while (digit())
             ++at_;
     }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+    if (available(1) && (text_[at_] == 'e' || text_[at_] == 'E')) {
         result.integer = false;
         ++at_;
-        if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+        if (available(1) && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
         if (!digit()) fail("expected an exponent");
         while (digit())
             ++at_;
@@ -219,6 +240,7 @@ JsonUnsigned JsonCursor::readNumber() {
 
 bool JsonCursor::readBool() {
     skipSpace();
+    available(5); // fewer at the end of the text
     if (text_.substr(at_, 4) == "true") {
         at_ += 4;
         return true;
@@ -252,6 +274,7 @@ void JsonCursor::skipValue(int depth) {
         readBool();
         return;
     case 'n':
+        available(4);
         if (text_.substr(at_, 4) != "null") fail("expected a value");
         at_ += 4;
         return;

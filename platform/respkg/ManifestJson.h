@@ -1,10 +1,12 @@
 // A small strict JSON reader and string writer for package manifests: it reads straight into the
 // manifest's records without building a document, so a manifest of tens of thousands of bundles parses in
-// one pass over its text. Any thread; a cursor is used by one thread at a time.
+// one pass over its text, held whole or read from a stream a piece at a time. Any thread; a cursor is used
+// by one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,10 @@ struct JsonUnsigned {
 class JsonCursor {
 public:
     explicit JsonCursor(std::string_view text) : text_(text) {}
+    // Reads `source` as it goes, holding only about `chunk` bytes of it at a time. A read error of the
+    // source throws ManifestError.
+    explicit JsonCursor(std::istream& source, std::size_t chunk = std::size_t{1} << 18)
+        : source_(&source), chunk_(chunk) {}
 
     // The first character of the next value after white space ('\0' at the end).
     char peek();
@@ -31,8 +37,8 @@ public:
     // Reads over any value, checking its syntax.
     void skipValue();
     void expectEnd();
-    std::size_t position() const { return at_; }
-    void seek(std::size_t position) { at_ = position; }
+    // Bytes read so far.
+    std::size_t position() const { return base_ + at_; }
     // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -62,14 +68,21 @@ public:
     }
 
 private:
+    // Whether `n` more bytes are there, reading on from the source when the text held runs short.
+    bool available(std::size_t n) { return text_.size() - at_ >= n || refill(n); }
+    bool refill(std::size_t n);
     void skipSpace();
     void skipValue(int depth);
     void readEscape(std::string& out);
     void readUtf8(std::string& out);
     unsigned readHex4();
 
-    std::string_view text_;
+    std::string_view text_; // the whole text, or buffer_ when reading a source
     std::size_t at_ = 0;
+    std::istream* source_ = nullptr;
+    std::size_t chunk_ = 0;
+    std::string buffer_;
+    std::size_t base_ = 0; // position of text_[0] in the source
 };
 
 // Appends `text` as a JSON string; throws ManifestError when it is not UTF-8.

@@ -80,10 +80,13 @@ bool PackageCache::verify(const BundleInfo& bundle) const {
     return good;
 }
 
-void PackageCache::saveManifest(const PackageManifest& manifest, const std::string& json) const {
-    writeFileAtomically(root_ / "Manifests" /
-                            PackageManifest::manifestFileName(manifest.packageName, manifest.version),
-                        json);
+void PackageCache::adoptManifest(const PackageManifest& manifest, const fs::path& downloaded) const {
+    const fs::path path =
+        root_ / "Manifests" / PackageManifest::manifestFileName(manifest.packageName, manifest.version);
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    if (!error) fs::rename(downloaded, path, error);
+    if (error) throw engine::Error("cannot write " + path.string() + ": " + std::strerror(error.value()));
 }
 
 std::optional<std::string> PackageCache::loadManifestText(const std::string& version) const {

@@ -57,7 +57,8 @@ public:
     // Re-reads a cached file and checks its size and CRC-32; removes it and answers false when it fails.
     bool verify(const BundleInfo& bundle) const;
 
-    void saveManifest(const PackageManifest& manifest, const std::string& json) const;
+    // Moves a downloaded manifest file (in Temp/, holding `manifest`'s text) into Manifests/ by a rename.
+    void adoptManifest(const PackageManifest& manifest, const std::filesystem::path& downloaded) const;
     std::optional<std::string> loadManifestText(const std::string& version) const;
     void saveActiveVersion(const std::string& version) const;
     std::optional<std::string> activeVersion() const;

@@ -229,11 +229,8 @@ const std::array<RootField, 5> rootFields = {{
      }},
 }};
 
-} // namespace
-
-PackageManifest PackageManifest::parse(const std::string& json) {
+PackageManifest parseFrom(JsonCursor& cursor) {
     PackageManifest manifest;
-    JsonCursor cursor(json);
     if (cursor.peek() != '{') {
         cursor.skipValue();
         cursor.expectEnd();
@@ -256,6 +253,18 @@ PackageManifest PackageManifest::parse(const std::string& json) {
     checkTotalSize(manifest.bundles);
     manifest.index();
     return manifest;
+}
+
+} // namespace
+
+PackageManifest PackageManifest::parse(const std::string& json) {
+    JsonCursor cursor(json);
+    return parseFrom(cursor);
+}
+
+PackageManifest PackageManifest::parse(std::istream& source, std::size_t chunk) {
+    JsonCursor cursor(source, chunk);
+    return parseFrom(cursor);
 }
 
 std::string PackageManifest::write() const {

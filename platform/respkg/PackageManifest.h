@@ -17,7 +17,9 @@
 // texts in one pool) and handed out as AssetInfo values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,6 +60,8 @@ public:
 
     // Parses and checks manifest JSON; throws ManifestError naming the first fault.
     static PackageManifest parse(const std::string& json);
+    // Parses as above, reading `source` `chunk` bytes at a time rather than holding its text whole.
+    static PackageManifest parse(std::istream& source, std::size_t chunk = std::size_t{1} << 18);
     // The manifest as compact JSON; throws ManifestError when a text is not UTF-8.
     std::string write() const;
 

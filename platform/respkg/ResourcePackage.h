@@ -121,7 +121,8 @@ private:
     void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
                               std::shared_ptr<BackgroundJob<std::size_t>> job);
-    void takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,
+    // `downloaded`: the manifest's body in Temp/, removed on every path that does not save it.
+    void takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::filesystem::path downloaded,
                             const std::string& version, bool autoSaveVersion);
     void queueLoad(PendingLoad load);
     void startLoad(PendingLoad& load);

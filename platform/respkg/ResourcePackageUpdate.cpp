@@ -1,6 +1,9 @@
 // The package's version request and manifest update.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <system_error>
 
 #include "platform/engine/Error.h"
 #include "platform/respkg/PackagePaths.h"
@@ -85,29 +88,55 @@ std::shared_ptr<BasicOperation> ResourcePackage::updatePackageManifestAsync(cons
         }
         return op;
     }
+    // The body streams to a file on the network thread, so the text is never held while it arrives.
     HttpRequest request;
     request.url = params_.remoteServices->GetRemoteMainURL(PackageManifest::manifestFileName(name_, version));
     request.timeoutSeconds = timeoutSeconds;
     request.maxBytes = maxManifestBytes;
+    try {
+        request.toFile = cache_.newTempPath();
+    } catch (const std::exception& error) {
+        finishWith(error.what());
+        return op;
+    }
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    system_.http().start(request, [op, weak, version, autoSaveVersion](HttpResult&& result) {
-        auto self = weak.lock();
-        if (!self) return op->completeWithError("package destroyed");
-        if (result.error) return op->completeWithError("manifest download failed: " + *result.error);
-        self->takeManifestUpdate(op, std::move(result.body), version, autoSaveVersion);
-    });
+    system_.http().start(
+        request, [op, weak, version, autoSaveVersion, downloaded = *request.toFile](HttpResult&& result) {
+            auto self = weak.lock();
+            if (!self) {
+                std::error_code ignored;
+                std::filesystem::remove(downloaded, ignored);
+                return op->completeWithError("package destroyed");
+            }
+            if (result.error) return op->completeWithError("manifest download failed: " + *result.error);
+            self->takeManifestUpdate(op, downloaded, version, autoSaveVersion);
+        });
     return op;
 }
 
 namespace {
 
-struct ParsedManifest {
-    PackageManifest manifest;
-    std::string text;
+// A downloaded manifest file in Temp/; removed when the last holder drops it, unless it was saved.
+class DownloadedFile {
+public:
+    explicit DownloadedFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~DownloadedFile() {
+        std::error_code ignored;
+        if (!saved_) std::filesystem::remove(path_, ignored);
+    }
+    DownloadedFile(const DownloadedFile&) = delete;
+    DownloadedFile& operator=(const DownloadedFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    void markSaved() { saved_ = true; }
+
+private:
+    std::filesystem::path path_;
+    bool saved_ = false;
 };
 
-void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<ParsedManifest>> job,
-                std::function<void(ParsedManifest)> take) {
+void awaitParse(const std::shared_ptr<BasicOperation>& op,
+                std::shared_ptr<BackgroundJob<PackageManifest>> job,
+                std::function<void(PackageManifest)> take) {
     op->later([weakOp = std::weak_ptr<BasicOperation>(op), job, take = std::move(take)]() mutable {
         auto op = weakOp.lock();
         if (!op) return;
@@ -123,24 +152,29 @@ void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<Backg
 
 } // namespace
 
-void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& op, std::string body,
-                                         const std::string& version, bool autoSaveVersion) {
-    // Parsed on its own thread; saved and made active in the first update after that.
-    auto job = std::make_shared<BackgroundJob<ParsedManifest>>(
-        [body = std::move(body), name = name_, version]() mutable {
-            auto manifest = PackageManifest::parse(body);
-            if (manifest.packageName != name || manifest.version != version)
-                throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
-                                    ", expected " + name + " " + version);
-            return ParsedManifest{std::move(manifest), std::move(body)};
-        });
+void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& op,
+                                         std::filesystem::path downloaded, const std::string& version,
+                                         bool autoSaveVersion) {
+    // Parsed on its own thread, read from the file a piece at a time; in the first update after that the
+    // file is moved into Manifests/, then the version saved, then the old manifest released for the new one.
+    auto file = std::make_shared<DownloadedFile>(std::move(downloaded));
+    auto job = std::make_shared<BackgroundJob<PackageManifest>>([path = file->path(), name = name_, version] {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw ManifestError("cannot read the downloaded manifest " + path.string());
+        auto manifest = PackageManifest::parse(in);
+        if (manifest.packageName != name || manifest.version != version)
+            throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
+                                ", expected " + name + " " + version);
+        return manifest;
+    });
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    awaitParse(op, std::move(job), [weak, version, autoSaveVersion](ParsedManifest parsed) {
+    awaitParse(op, std::move(job), [weak, file, version, autoSaveVersion](PackageManifest manifest) {
         auto self = weak.lock();
         if (!self) throw engine::Error("package destroyed");
-        self->cache_.saveManifest(parsed.manifest, parsed.text);
+        self->cache_.adoptManifest(manifest, file->path());
+        file->markSaved();
         if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
-        self->manifest_ = std::make_shared<const PackageManifest>(std::move(parsed.manifest));
+        self->manifest_ = std::make_shared<const PackageManifest>(std::move(manifest));
     });
 }
 

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <unordered_set>
+
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FileOffsetDecryption.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FileStreamDecryption.h"
 #include "Main/StartUp/PatchLogic/FsmNode/RemoteServices.h"
+#include "Main/Support/BuildinFileListReader.h"
 #include "Main/Support/GameQueryServices.h"
 #include "Main/Support/StreamingAssetsDefine.h"
 #include "Main/Support/StreamingAssetsHelper.h"
@@ -140,6 +144,49 @@ TEST_F(BuiltinFolder, RootFolderNameIsTheFolderTheContentBuilderWritesAndThePack
     EXPECT_TRUE(fs::exists(folder / respkg::PackageManifest::manifestFileName("DefaultPackage", "1.0.0")));
     EXPECT_EQ(respkg::ResourceSystem::settingsFor(root / "data", root / "streaming").builtinPackagesRoot,
               root / "streaming" / StreamingAssetsDefine::RootFolderName);
+}
+
+TEST_F(BuiltinFolder, TheBuilderWritesTheListCompactAndTheReaderTakesItsNames) {
+    const auto built = buildVersion("1.0.0", {"Assets/Text", "Assets/Codes"});
+    const std::string text = readText(root / "builtin/BuildinFileManifest.record.json");
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    std::unordered_set<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(root / "streaming" /
+                                                    StreamingAssetsDefine::RootFolderName / "DefaultPackage"))
+        if (entry.path().extension() == ".bundle") shipped.insert(entry.path().filename().string());
+    ASSERT_EQ(shipped.size(), 2u);
+    EXPECT_EQ(BuildinFileListReader::Read(text), shipped);
+}
+
+TEST(BuildinFileList, ReadsTheRecordInAnyLayoutAndRefusesWhatIsNotIt) {
+    using Names = std::unordered_set<std::string>;
+    struct Case {
+        std::string json;
+        std::optional<Names> expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle","b_2.bundle"]}})",
+         Names{"a_1.bundle", "b_2.bundle"}},
+        {"{\n \"fields\": {\n  \"Other\": [1, {\"x\": null}],\n  \"BuildinFiles\": [\n   \"a_1.bundle\",\n"
+         "   \"a_1.bundle\"\n  ]\n },\n \"type\": \"BuildinFileManifest\",\n \"extra\": true\n}\n",
+         Names{"a_1.bundle"}},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["caf\u00e9.bundle"]}})",
+         Names{"caf\xc3\xa9.bundle"}},
+        {R"({"type":"BuildinFileManifest","fields":{}})", Names{}},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":[]}})", Names{}},
+        {R"({"type":"OtherRecord","fields":{"BuildinFiles":["a_1.bundle"]}})", std::nullopt},
+        {R"({"fields":{"BuildinFiles":["a_1.bundle"]}})", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle")", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":"a_1.bundle"}})", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle",7]}})", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a\x01"]}})", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":[]})", std::nullopt},
+        {R"({"type":"BuildinFileManifest","fields":{}} {})", std::nullopt},
+        {R"(["a_1.bundle"])", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BuildinFileListReader::Read(c.json), c.expected) << c.json;
 }
 
 // Each case runs in a child process: the built-in list is read once per process.

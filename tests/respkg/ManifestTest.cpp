@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "platform/respkg/PackageManifest.h"
 #include "platform/respkg/SimulatedBuild.h"
@@ -157,12 +158,57 @@ TEST(ManifestText, FaultsAreNamedAndNeverCrash) {
          "manifest asset 0 \"kind\" is not a text"},
     };
     for (const auto& c : cases) {
+        std::string whole;
         try {
             PackageManifest::parse(c.text);
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const respkg::ManifestError& error) {
-            EXPECT_THAT(error.what(), HasSubstr(c.expected)) << c.text;
+            whole = error.what();
+            EXPECT_THAT(whole, HasSubstr(c.expected)) << c.text;
         }
+        // Read from a stream a few bytes at a time, the same fault at the same byte.
+        for (std::size_t chunk : {1, 2, 5}) {
+            std::istringstream in(c.text);
+            try {
+                PackageManifest::parse(in, chunk);
+                ADD_FAILURE() << "accepted from a stream " << c.text;
+            } catch (const respkg::ManifestError& error) {
+                EXPECT_EQ(error.what(), whole) << c.text << " in pieces of " << chunk;
+            }
+        }
+    }
+}
+
+// A stream that gives its first bytes and then fails.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::string head) : head_(std::move(head)) {
+        setg(head_.data(), head_.data(), head_.data() + head_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::runtime_error("device error"); }
+
+private:
+    std::string head_;
+};
+
+TEST(ManifestText, AStreamReadInPiecesGivesTheSameManifestAndAReadErrorIsAFault) {
+    const PackageManifest manifest = sample();
+    const std::string compact = manifest.write();
+    const std::string indented = nlohmann::ordered_json::parse(compact).dump(2);
+    for (const std::string& text : {compact, indented})
+        for (std::size_t chunk : {1, 3, 7, 1 << 18}) {
+            std::istringstream in(text);
+            expectSame(manifest, PackageManifest::parse(in, chunk));
+        }
+    FailingBuffer failing(compact.substr(0, 40));
+    std::istream in(&failing);
+    try {
+        PackageManifest::parse(in, 16);
+        ADD_FAILURE() << "a failing stream was accepted";
+    } catch (const respkg::ManifestError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("cannot read the manifest at byte "));
     }
 }
 

@@ -38,8 +38,11 @@ TEST_F(PackageNetwork, ManifestUpdateSavesTheManifestAndTheActiveVersion) {
     auto package = hostPackage();
     updateToLatest(*package);
     EXPECT_EQ(package->packageVersion(), "1.0.0");
-    EXPECT_TRUE(fs::exists(root / "data/DefaultPackage/Manifests/DefaultPackage_1.0.0.json"));
+    // The downloaded text is saved as it arrived, and nothing of the download stays in Temp/.
+    EXPECT_EQ(readText(root / "data/DefaultPackage/Manifests/DefaultPackage_1.0.0.json"),
+              readText(root / "server/DefaultPackage_1.0.0.json"));
     EXPECT_EQ(readText(root / "data/DefaultPackage/ActiveVersion"), "1.0.0");
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp"));
 }
 
 TEST_F(PackageNetwork, BrokenManifestsFailTheUpdateAndWriteNothing) {
@@ -61,6 +64,7 @@ TEST_F(PackageNetwork, BrokenManifestsFailTheUpdateAndWriteNothing) {
         {withFile("../../outside.bundle"), std::nullopt, "\"../../outside.bundle\""},
         {withFile("a//b.bundle"), std::nullopt, "\"a//b.bundle\""},
         {good.substr(0, good.size() / 2), std::nullopt, "not valid JSON"},
+        {good, std::nullopt, "manifest is of DefaultPackage 1.0.0, expected DefaultPackage 2.0.0"},
         {withFile("fine.bundle"), Fault{Kind::Truncate}, "manifest download failed"},
         {withFile("fine.bundle"), Fault{Kind::Status, 404}, "404"},
     };
@@ -72,7 +76,19 @@ TEST_F(PackageNetwork, BrokenManifestsFailTheUpdateAndWriteNothing) {
         auto update = package->updatePackageManifestAsync("2.0.0");
         EXPECT_FALSE(run(update).succeeded());
         EXPECT_THAT(update->error(), testing::HasSubstr(c.expected));
+        EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp")) << c.expected;
     }
+    // A good manifest that cannot be saved fails the same way.
+    server->clearFaults();
+    server->setFile("/DefaultPackage_2.0.0.json", withFile("fine.bundle"));
+    writeText(root / "data/DefaultPackage/Manifests", "a file where the folder belongs");
+    auto unsaved = package->updatePackageManifestAsync("2.0.0");
+    EXPECT_FALSE(run(unsaved).succeeded());
+    EXPECT_THAT(unsaved->error(),
+                testing::HasSubstr("cannot write " + (root / "data/DefaultPackage/Manifests").string()));
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp"));
+    fs::remove(root / "data/DefaultPackage/Manifests");
+
     EXPECT_FALSE(fs::exists(root / "data/DefaultPackage/Manifests"));
     EXPECT_FALSE(fs::exists(root / "data/DefaultPackage/ActiveVersion"));
     EXPECT_FALSE(fs::exists(root / "tmp/evil.bundle"));

@@ -222,7 +222,7 @@ respkg::PackageManifest build(const BuildOptions& options) {
             const engine::Json record =
                 engine::recordAssetDocument("BuildinFileManifest", {{"BuildinFiles", std::move(list)}});
             respkg::PackageCache::writeFileAtomically(
-                options.builtinResourcesRoot / "BuildinFileManifest.record.json", record.dump(1));
+                options.builtinResourcesRoot / "BuildinFileManifest.record.json", record.dump());
         }
     }
     return manifest;
