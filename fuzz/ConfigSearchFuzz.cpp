@@ -29,7 +29,7 @@ const std::array<std::string, 3> names = {"QuorinSDKConfig.txt", "QuorinSDKConfi
 
 // The run's engine over a fresh streaming-assets folder, removed with it at exit.
 struct World {
-    World() : folder(makeFolder()), capture(log), engine(settings(folder)) {}
+    World() : folder(makeFolder()), capture(log), engine(settings(folder, clock)) {}
     ~World() {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -39,12 +39,14 @@ struct World {
         fuzz::check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
         return pattern;
     }
-    static engine::EngineSettings settings(const fs::path& folder) {
+    static engine::EngineSettings settings(const fs::path& folder,
+                                           const std::shared_ptr<engine::ManualClock>& clock) {
         engine::EngineSettings s;
         s.streamingAssetsRoot = folder;
-        s.clock = std::make_shared<engine::ManualClock>();
+        s.clock = clock;
         return s;
     }
+    std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();
     fs::path folder;
     engine::CapturingLogSink log;
     engine::ScopedLogSink capture;
@@ -69,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fs::remove(world.folder / names[i]);
         if (!(present & (1u << i))) continue;
         std::ofstream(world.folder / names[i], std::ios::binary) << text;
-        texts[i] = text;
+        // Files are read as text, which drops a leading UTF-8 byte-order mark.
+        texts[i] = text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
     }
     world.log.clear();
     int calls = 0;
@@ -81,8 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++calls;
             handed = text;
         }));
-    for (int frame = 0; frame < 12; ++frame)
-        world.engine.frameLoop().run(1, 1.0 / 60);
+    for (int frame = 0; frame < 12; ++frame) {
+        world.clock->advance(1.0 / 60);
+        world.engine.frameLoop().step();
+    }
     engine::destroyImmediate(*object);
 
     const bool missing = world.log.contains("missing config file - QuorinSDKConfig");

@@ -15,11 +15,11 @@ bool sameBundle(const respkg::BundleInfo& a, const respkg::BundleInfo& b) {
 
 bool sameManifest(const respkg::PackageManifest& a, const respkg::PackageManifest& b) {
     if (a.packageName != b.packageName || a.version != b.version) return false;
-    if (a.bundles.size() != b.bundles.size() || a.assets.size() != b.assets.size()) return false;
+    if (a.bundles.size() != b.bundles.size() || a.assetCount() != b.assetCount()) return false;
     for (std::size_t i = 0; i < a.bundles.size(); ++i)
         if (!sameBundle(a.bundles[i], b.bundles[i])) return false;
-    for (std::size_t i = 0; i < a.assets.size(); ++i) {
-        const auto &x = a.assets[i], &y = b.assets[i];
+    for (std::size_t i = 0; i < a.assetCount(); ++i) {
+        const auto x = a.asset(i), y = b.asset(i);
         if (x.location != y.location || x.kind != y.kind || x.bundle != y.bundle) return false;
     }
     return true;
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const respkg::ManifestError&) {
         return 0;
     }
-    for (const auto& asset : manifest.assets)
-        fuzz::check(manifest.findAsset(asset.location) != nullptr, "listed asset not found");
+    for (std::size_t i = 0; i < manifest.assetCount(); ++i)
+        fuzz::check(manifest.findAsset(manifest.asset(i).location).has_value(), "listed asset not found");
     const std::string written = manifest.write();
     respkg::PackageManifest again;
     try {
