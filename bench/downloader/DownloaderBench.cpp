@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench/support/ResourceServer.h"
+#include "bench/support/SideBySide.h"
 #include "bench/support/Spread.h"
 #include "platform/engine/Engine.h"
 #include "platform/respkg/Crc32.h"
@@ -172,26 +173,12 @@ void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, i
                                         benchsupport::ErrorOutput::discarded);
     curlRun(work, shape, server.base()); // warm-up: page cache, server threads, both code paths
     ourRun(engine, shape, server.base());
-    std::vector<double> ours;
-    std::vector<double> curl;
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        double o = 0;
-        double c = 0;
-        if (round % 2 == 0) {
-            o = ourRun(engine, shape, server.base());
-            c = curlRun(work, shape, server.base());
-        } else {
-            c = curlRun(work, shape, server.base());
-            o = ourRun(engine, shape, server.base());
-        }
-        ours.push_back(o);
-        curl.push_back(c);
-        ratios.push_back(o / c);
-    }
-    const auto o = benchsupport::spreadOf(ours);
-    const auto c = benchsupport::spreadOf(curl);
-    const auto r = benchsupport::spreadOf(ratios);
+    const auto times = benchsupport::alternateRounds(
+        rounds, 1, [&] { return ourRun(engine, shape, server.base()); },
+        [&] { return curlRun(work, shape, server.base()); });
+    const auto o = benchsupport::spreadOf(times.first);
+    const auto c = benchsupport::spreadOf(times.second);
+    const auto r = benchsupport::spreadOf(benchsupport::ratiosOf(times.first, times.second));
     std::printf("%s, %d rounds:\n", shapeName(shape).c_str(), rounds);
     std::printf("  ours (frame loop, 60 fps): median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
     std::printf("  curl --parallel-max 10:    median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
