@@ -15,8 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +22,9 @@
 
 #include "Main/Support/BuildinFileManifest.h"
 #include "Main/Support/StreamingAssetsHelper.h"
+#include "bench/support/ChildProcess.h"
 #include "bench/support/Spread.h"
 #include "platform/engine/Engine.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -81,20 +78,10 @@ int readOnce(const std::string& road, const fs::path& builtin) {
 }
 
 double runRoad(const std::string& road, const fs::path& builtin, const fs::path& log) {
-    std::vector<std::string> args = {"/proc/self/exe", "--once", road, builtin.string()};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start a reading process");
+    const auto pid = benchsupport::spawnProcess({"/proc/self/exe", "--once", road, builtin.string()}, log);
+    if (!pid) throw std::runtime_error("cannot start a reading process");
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(*pid, &status, 0);
     std::ifstream in(log);
     double ms = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(in >> ms))

@@ -16,6 +16,7 @@
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/FsmNode/FileStreamDecryption.h"
+#include "bench/support/SideBySide.h"
 #include "bench/support/Spread.h"
 
 namespace fs = std::filesystem;
@@ -64,29 +65,13 @@ int main(int argc, char** argv) {
     std::uint64_t scrambledSum = 0;
     readOnce<respkg::FileStream>(path, buffer, plainSum); // warm-up: page cache, buffer, code
     readOnce<BundleStream>(path, buffer, scrambledSum);
-    std::vector<double> plain;
-    std::vector<double> scrambled;
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        double p = 0;
-        double s = 0;
-        for (int pass = 0; pass < passesPerRound; ++pass) {
-            if ((round + pass) % 2 == 0) {
-                p += readOnce<respkg::FileStream>(path, buffer, plainSum);
-                s += readOnce<BundleStream>(path, buffer, scrambledSum);
-            } else {
-                s += readOnce<BundleStream>(path, buffer, scrambledSum);
-                p += readOnce<respkg::FileStream>(path, buffer, plainSum);
-            }
-        }
-        plain.push_back(p);
-        scrambled.push_back(s);
-        ratios.push_back(p / s);
-    }
+    const auto times = benchsupport::alternateRounds(
+        rounds, passesPerRound, [&] { return readOnce<respkg::FileStream>(path, buffer, plainSum); },
+        [&] { return readOnce<BundleStream>(path, buffer, scrambledSum); });
     fs::remove(path);
-    const Spread p = spreadOf(plain);
-    const Spread s = spreadOf(scrambled);
-    const Spread r = spreadOf(ratios);
+    const Spread p = spreadOf(times.first);
+    const Spread s = spreadOf(times.second);
+    const Spread r = spreadOf(benchsupport::ratiosOf(times.first, times.second));
     const double mib = static_cast<double>(fileBytes) * passesPerRound / (1 << 20);
     std::printf(
         "bundle stream: %zu KiB buffer, %d rounds of %d x %zu MiB after a warm-up (checksums %llu %llu)\n",

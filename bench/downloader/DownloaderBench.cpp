@@ -20,20 +20,16 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/support/ResourceServer.h"
+#include "bench/support/SideBySide.h"
 #include "bench/support/Spread.h"
 #include "platform/engine/Engine.h"
 #include "platform/respkg/Crc32.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -45,16 +41,6 @@ struct Shape {
     int count;
     std::size_t size;
     double goal = 1.0; // ours / curl at most
-};
-
-class Remote : public respkg::RemoteAddressService {
-public:
-    explicit Remote(std::string base) : base_(std::move(base)) {}
-    std::string GetRemoteMainURL(const std::string& f) override { return base_ + "/" + f; }
-    std::string GetRemoteFallbackURL(const std::string& f) override { return base_ + "/" + f; }
-
-private:
-    std::string base_;
 };
 
 double secondsSince(Clock::time_point since) {
@@ -121,45 +107,6 @@ void writeShape(const fs::path& folder, const Shape& shape) {
          nlohmann::ordered_json::array()}}.dump();
 }
 
-// The resource server as a child process serving `root`; stopped by the destructor.
-class ServerProcess {
-public:
-    ServerProcess(const fs::path& root, const fs::path& log) {
-        const std::string server = QH_RESOURCE_SERVER;
-        const std::string rootText = root.string();
-        std::vector<std::string> args = {server, "--root", rootText, "--port", "0"};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawn(&pid_, server.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) throw std::runtime_error("cannot start " + server);
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (base_.empty() && Clock::now() < deadline) {
-            std::ifstream in(log);
-            std::string line;
-            if (std::getline(in, line) && line.rfind("listening on ", 0) == 0) base_ = line.substr(13);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (base_.empty()) throw std::runtime_error("the resource server did not start");
-    }
-    ~ServerProcess() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-    const std::string& base() const { return base_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string base_;
-};
-
 // Steps the frame loop at 60 frames a second, as the player does, until `done` holds.
 template <class Done>
 void runFrames(engine::Engine& engine, Done done) {
@@ -181,7 +128,7 @@ double ourRun(engine::Engine& engine, const Shape& shape, const std::string& bas
         if (!op->succeeded()) throw std::runtime_error(op->error());
     };
     must(package->initializeAsync(
-        respkg::InitializeParameters::host(nullptr, nullptr, std::make_shared<Remote>(base))));
+        respkg::InitializeParameters::host(nullptr, nullptr, std::make_shared<benchsupport::Remote>(base))));
     must(package->updatePackageManifestAsync("1"));
     auto downloader = package->createResourceDownloader(10, 3, 60);
     if (downloader->totalDownloadCount() != shape.count) throw std::runtime_error("unexpected file count");
@@ -222,29 +169,16 @@ double curlRun(const fs::path& work, const Shape& shape, const std::string& base
 void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, int rounds) {
     const fs::path served = work / "served";
     writeShape(served, shape);
-    ServerProcess server(served, work / "server.log");
+    benchsupport::ResourceServer server(QH_RESOURCE_SERVER, served, work / "server.log",
+                                        benchsupport::ErrorOutput::discarded);
     curlRun(work, shape, server.base()); // warm-up: page cache, server threads, both code paths
     ourRun(engine, shape, server.base());
-    std::vector<double> ours;
-    std::vector<double> curl;
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        double o = 0;
-        double c = 0;
-        if (round % 2 == 0) {
-            o = ourRun(engine, shape, server.base());
-            c = curlRun(work, shape, server.base());
-        } else {
-            c = curlRun(work, shape, server.base());
-            o = ourRun(engine, shape, server.base());
-        }
-        ours.push_back(o);
-        curl.push_back(c);
-        ratios.push_back(o / c);
-    }
-    const auto o = benchsupport::spreadOf(ours);
-    const auto c = benchsupport::spreadOf(curl);
-    const auto r = benchsupport::spreadOf(ratios);
+    const auto times = benchsupport::alternateRounds(
+        rounds, 1, [&] { return ourRun(engine, shape, server.base()); },
+        [&] { return curlRun(work, shape, server.base()); });
+    const auto o = benchsupport::spreadOf(times.first);
+    const auto c = benchsupport::spreadOf(times.second);
+    const auto r = benchsupport::spreadOf(benchsupport::ratiosOf(times.first, times.second));
     std::printf("%s, %d rounds:\n", shapeName(shape).c_str(), rounds);
     std::printf("  ours (frame loop, 60 fps): median %.3f s (min %.3f, max %.3f)\n", o.median, o.min, o.max);
     std::printf("  curl --parallel-max 10:    median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorinSDK/bean/CustomEvent.h"
+#include "bench/support/SideBySide.h"
 #include "bench/support/Spread.h"
 #include "platform/engine/JsonWriter.h"
 
@@ -173,26 +174,12 @@ int main(int argc, char** argv) {
         auto theirs = [&] { return payload.theirs.dump().size(); };
         timePerCall(ours, calls, sink); // warm-up
         timePerCall(theirs, calls, sink);
-        std::vector<double> oursTimes;
-        std::vector<double> theirsTimes;
-        std::vector<double> ratios;
-        for (int round = 0; round < rounds; ++round) {
-            double o = 0;
-            double t = 0;
-            if (round % 2 == 0) {
-                o = timePerCall(ours, calls, sink);
-                t = timePerCall(theirs, calls, sink);
-            } else {
-                t = timePerCall(theirs, calls, sink);
-                o = timePerCall(ours, calls, sink);
-            }
-            oursTimes.push_back(o);
-            theirsTimes.push_back(t);
-            ratios.push_back(t / o);
-        }
-        const auto o = spreadOf(oursTimes);
-        const auto t = spreadOf(theirsTimes);
-        const auto r = spreadOf(ratios);
+        const auto times = benchsupport::alternateRounds(
+            rounds, 1, [&] { return timePerCall(ours, calls, sink); },
+            [&] { return timePerCall(theirs, calls, sink); });
+        const auto o = spreadOf(times.first);
+        const auto t = spreadOf(times.second);
+        const auto r = spreadOf(benchsupport::ratiosOf(times.second, times.first));
         std::printf(
             "%-12s %6zu bytes  ours median %9.1f ns (min %.1f, max %.1f)  nlohmann dump median %9.1f ns "
             "(min %.1f, max %.1f)\n",

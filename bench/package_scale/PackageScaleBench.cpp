@@ -15,24 +15,22 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/support/ChildProcess.h"
+#include "bench/support/ResourceServer.h"
 #include "bench/support/Spread.h"
 #include "platform/respkg/PackageManifest.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -70,24 +68,14 @@ struct Process {
 
 // Runs `args` with stdout and stderr to `log`; waits and answers its status, time and peak memory.
 Process run(const std::vector<std::string>& args, const fs::path& log) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     Process result;
     const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " + args[0]);
-    posix_spawn_file_actions_destroy(&actions);
+    const auto pid =
+        benchsupport::spawnProcess(args, log, {benchsupport::ErrorOutput::log, /*inputFromNull=*/true});
+    if (!pid) throw std::runtime_error("cannot start " + args[0]);
     rusage usage{};
     int status = 0;
-    ::wait4(pid, &status, 0, &usage);
+    ::wait4(*pid, &status, 0, &usage);
     result.ms = msSince(start);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKb = usage.ru_maxrss;
@@ -148,16 +136,6 @@ double prepare(const fs::path& root, int n) {
     return built.ms;
 }
 
-class Remote : public respkg::RemoteAddressService {
-public:
-    explicit Remote(std::string base) : base_(std::move(base)) {}
-    std::string GetRemoteMainURL(const std::string& f) override { return base_ + "/" + f; }
-    std::string GetRemoteFallbackURL(const std::string& f) override { return base_ + "/" + f; }
-
-private:
-    std::string base_;
-};
-
 // Updates the system once a frame at 60 frames a second until `done`; keeps the longest update.
 class Frames {
 public:
@@ -198,7 +176,7 @@ int phases(const fs::path& root, const std::string& server) {
     Frames frames(system);
     auto package = system.createPackage("DefaultPackage");
     const auto init = package->initializeAsync(respkg::InitializeParameters::host(
-        nullptr, nullptr, std::make_shared<Remote>(server + "/update/" + folder)));
+        nullptr, nullptr, std::make_shared<benchsupport::Remote>(server + "/update/" + folder)));
     const double initMs = frames.until([&] { return init->isDone(); });
     require(init, "initialisation");
     std::shared_ptr<respkg::ResourceDownloaderOperation> downloader;
@@ -267,29 +245,6 @@ PlayerRun playerRun(const fs::path& root, const std::string& server, int n) {
     return result;
 }
 
-std::string startServer(const fs::path& root, pid_t& pid) {
-    const fs::path log = root / "server.log";
-    std::vector<std::string> args = {QH_RESOURCE_SERVER, "--root", root.string(), "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start the resource server");
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 200; ++i) {
-        const std::string text = readText(log);
-        const auto at = text.find("listening on ");
-        const auto end = text.find('\n', at);
-        if (at != std::string::npos && end != std::string::npos) return text.substr(at + 13, end - at - 13);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    throw std::runtime_error("the resource server did not start");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -308,13 +263,14 @@ int main(int argc, char** argv) {
             if (std::atoi(argv[i]) > 10) sizes.push_back(std::atoi(argv[i]));
     }
     const fs::path root = fs::temp_directory_path() / ("bench-package-scale-" + std::to_string(::getpid()));
-    pid_t server = 0;
+    std::optional<benchsupport::ResourceServer> server;
     int status = 0;
     try {
         std::map<int, double> buildMs;
         for (int n : sizes)
             buildMs[n] = prepare(root / std::to_string(n), n);
-        const std::string base = startServer(root, server);
+        server.emplace(QH_RESOURCE_SERVER, root, root / "server.log", benchsupport::ErrorOutput::inherited);
+        const std::string base = server->base();
         std::printf("package_scale: the sample package plus N bundles of one tiny file, %d rounds\n\n",
                     rounds);
         std::printf("in a process of its own, 60 frames a second (ms):\n");
@@ -375,10 +331,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_package_scale: %s\n", error.what());
         status = 1;
     }
-    if (server > 0) {
-        ::kill(server, SIGTERM);
-        ::waitpid(server, nullptr, 0);
-    }
+    server.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return status;

@@ -1,8 +1,9 @@
-// UTF-8 decoding shared by the JSON writer and the Java string conversion, and the byte-order mark that text
-// read from files drops.
+// UTF-8 decoding shared by the JSON writer and the Java string conversion, encoding shared by the manifest
+// reader and the Java string conversion, and the byte-order mark that text read from files drops.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -27,6 +28,25 @@ inline char32_t decodeUtf8(std::string_view text, std::size_t& i) {
     if (overlong || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return malformed();
     i += length;
     return point;
+}
+
+// Appends `point` (at most U+10FFFF) to `out` as UTF-8.
+inline void appendUtf8(std::string& out, char32_t point) {
+    if (point < 0x80) {
+        out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        out += static_cast<char>(0xc0 | (point >> 6));
+        out += static_cast<char>(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+        out += static_cast<char>(0xe0 | (point >> 12));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (point & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (point >> 18));
+        out += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (point & 0x3f));
+    }
 }
 
 // The text without a leading UTF-8 byte-order mark (EF BB BF).

@@ -8,24 +8,6 @@
 namespace java {
 namespace {
 
-void appendUtf8(std::string& out, char32_t point) {
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xc0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3f));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xe0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (point & 0x3f));
-    } else {
-        out += static_cast<char>(0xf0 | (point >> 18));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (point & 0x3f));
-    }
-}
-
 // Texts up to this many UTF-16 units cross through a buffer on the stack; longer ones through the heap.
 constexpr std::size_t stackUnits = 256;
 
@@ -100,7 +82,7 @@ std::optional<std::string> JavaString::toUtf8(JNIEnv* env, jstring text) {
         } else if (point >= 0xd800 && point <= 0xdfff) {
             point = 0xfffd;
         }
-        appendUtf8(out, point);
+        engine::appendUtf8(out, point);
     }
     return out;
 }

@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/Utf8.h"
 #include "platform/respkg/PackageManifest.h"
 
 namespace respkg {
 namespace {
 
 constexpr int maxDepth = 256;
-
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // The length of the well-formed UTF-8 sequence at `at` (lead byte 0x80 or above), 0 when it is not one.
 std::size_t utf8Length(std::string_view text, std::size_t at) {
@@ -162,7 +145,7 @@ void JsonCursor::readEscape(std::string& out) {
         if (low < 0xDC00 || low > 0xDFFF) fail("lone high surrogate");
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
     }
-    appendUtf8(out, code);
+    engine::appendUtf8(out, code);
 }
 
 void JsonCursor::readUtf8(std::string& out) {

@@ -19,12 +19,6 @@ using testing::HasSubstr;
 
 class BadServer : public PackageFixture {
 protected:
-    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
-        manifest = buildVersion("1.0.0");
-        auto package = hostPackage();
-        updateToLatest(*package);
-        return package;
-    }
     // Runs a downloader of the missing files; answers the error callback's text ("" when none ran).
     std::string downloadError(respkg::ResourcePackage& package, int timeoutSeconds) {
         auto downloader = package.createResourceDownloader(10, 0, timeoutSeconds);

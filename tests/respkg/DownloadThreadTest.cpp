@@ -16,12 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 class DownloadThread : public PackageFixture {
 protected:
-    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
-        manifest = buildVersion("1.0.0");
-        auto package = hostPackage();
-        updateToLatest(*package);
-        return package;
-    }
     std::string urlPath(const respkg::BundleInfo& bundle) const { return "/" + bundle.fileName; }
     // Waits in real time, without updating the system, until `done` holds; false after 10 s.
     static bool waitFor(const std::function<bool()>& done) {

@@ -179,11 +179,17 @@ protected:
         ASSERT_TRUE(run(update).succeeded()) << update->error();
     }
 
-    // Builds version 1.0.0 into `manifest`, then initialises, updates and downloads the host package.
-    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
+    // Builds version 1.0.0 into `manifest`, then initialises and updates the host package.
+    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
         manifest = buildVersion("1.0.0");
         auto package = hostPackage();
         updateToLatest(*package);
+        return package;
+    }
+
+    // The updated host package (see updatedPackage) with all its files downloaded.
+    std::shared_ptr<respkg::ResourcePackage> downloadedPackage() {
+        auto package = updatedPackage();
         auto downloader = package->createResourceDownloader(10, 0, 10);
         downloader->beginDownload();
         EXPECT_TRUE(run(downloader).succeeded());

@@ -98,12 +98,6 @@ TEST_F(PackageNetwork, BrokenManifestsFailTheUpdateAndWriteNothing) {
 
 class Downloads : public PackageFixture {
 protected:
-    std::shared_ptr<respkg::ResourcePackage> updatedPackage() {
-        manifest = buildVersion("1.0.0");
-        auto package = hostPackage();
-        updateToLatest(*package);
-        return package;
-    }
     std::string urlPath(int bundle) const { return "/" + manifest.bundles.at(bundle).fileName; }
     bool cached(int bundle) const { return fs::exists(cacheFiles() / manifest.bundles.at(bundle).fileName); }
 };
