@@ -235,20 +235,25 @@ void FrameLoop::stopRoutinesOf(const Component& owner) {
 
 namespace detail {
 
-void releaseTask(TaskWait& wait) {
-    auto coroutine = std::exchange(wait.coroutine, {});
-    // The record may hold the operation whose completion list holds this wait: let go of it, or the two
-    // would keep each other alive when the operation never finishes.
+namespace {
+
+// Takes the task's frame out of its wait. The record may hold the operation whose completion list holds
+// this wait: it lets go of it too, or the two would keep each other alive when the operation never finishes.
+std::coroutine_handle<> detach(TaskWait& wait) {
     wait.record.wait = std::monostate{};
-    if (coroutine) coroutine.destroy();
+    return std::exchange(wait.coroutine, {});
+}
+
+} // namespace
+
+void releaseTask(TaskWait& wait) {
+    if (auto coroutine = detach(wait)) coroutine.destroy();
 }
 
 void resumeTask(TaskWait& wait) {
     if (!wait.coroutine) return;
     if (wait.token.cancelled()) return releaseTask(wait);
-    auto coroutine = std::exchange(wait.coroutine, {});
-    wait.record.wait = std::monostate{};
-    coroutine.resume();
+    detach(wait).resume();
 }
 
 void queueTaskResume(const std::shared_ptr<TaskWait>& wait) {
