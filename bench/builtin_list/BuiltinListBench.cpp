@@ -22,9 +22,9 @@
 
 #include "Main/Support/BuildinFileManifest.h"
 #include "Main/Support/StreamingAssetsHelper.h"
-#include "bench/support/ChildProcess.h"
 #include "bench/support/Spread.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -78,10 +78,9 @@ int readOnce(const std::string& road, const fs::path& builtin) {
 }
 
 double runRoad(const std::string& road, const fs::path& builtin, const fs::path& log) {
-    const auto pid = benchsupport::spawnProcess({"/proc/self/exe", "--once", road, builtin.string()}, log);
-    if (!pid) throw std::runtime_error("cannot start a reading process");
-    int status = 0;
-    ::waitpid(*pid, &status, 0);
+    testsupport::Process reader({"/proc/self/exe", "--once", road, builtin.string()},
+                                testsupport::Redirections().toFile(1, log));
+    const int status = reader.wait();
     std::ifstream in(log);
     double ms = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !(in >> ms))

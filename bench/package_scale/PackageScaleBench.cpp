@@ -25,12 +25,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "bench/support/ChildProcess.h"
 #include "bench/support/ResourceServer.h"
 #include "bench/support/Spread.h"
 #include "platform/respkg/PackageManifest.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
+#include "tests/support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -70,12 +70,9 @@ struct Process {
 Process run(const std::vector<std::string>& args, const fs::path& log) {
     Process result;
     const auto start = Clock::now();
-    const auto pid =
-        benchsupport::spawnProcess(args, log, {benchsupport::ErrorOutput::log, /*inputFromNull=*/true});
-    if (!pid) throw std::runtime_error("cannot start " + args[0]);
+    testsupport::Process child(args, testsupport::Redirections().fromNull(0).toFile(1, log).copy(1, 2));
     rusage usage{};
-    int status = 0;
-    ::wait4(*pid, &status, 0, &usage);
+    const int status = child.wait(&usage);
     result.ms = msSince(start);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKb = usage.ru_maxrss;

@@ -5,17 +5,19 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include <signal.h>
-#include <sys/wait.h>
-
-#include "bench/support/ChildProcess.h"
 #include "platform/respkg/ResourcePackage.h"
+#include "tests/support/ChildProcess.h"
 
 namespace benchsupport {
+
+// Where the server's stderr goes.
+enum class ErrorOutput { inherited, discarded };
 
 // Addresses <base>/<file>, main and fallback alike.
 class Remote : public respkg::RemoteAddressService {
@@ -33,9 +35,10 @@ public:
     // Serves `root` from `program` with its stdout in `log`; waits up to 10 s for its "listening on" line.
     ResourceServer(const std::string& program, const std::filesystem::path& root,
                    const std::filesystem::path& log, ErrorOutput errors) {
-        const auto pid = spawnProcess({program, "--root", root.string(), "--port", "0"}, log, {errors});
-        if (!pid) throw std::runtime_error("cannot start " + program);
-        pid_ = *pid;
+        testsupport::Redirections streams;
+        streams.toFile(1, log);
+        if (errors == ErrorOutput::discarded) streams.toNull(2);
+        process_.emplace(std::vector<std::string>{program, "--root", root.string(), "--port", "0"}, streams);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (base_.empty() && std::chrono::steady_clock::now() < deadline) {
             std::ifstream in(log);
@@ -43,12 +46,9 @@ public:
             if (std::getline(in, line) && line.rfind("listening on ", 0) == 0) base_ = line.substr(13);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (base_.empty()) {
-            stop();
-            throw std::runtime_error("the resource server did not start");
-        }
+        if (base_.empty()) throw std::runtime_error("the resource server did not start");
     }
-    ~ResourceServer() { stop(); }
+    ~ResourceServer() { process_->stop(); }
     ResourceServer(const ResourceServer&) = delete;
     ResourceServer& operator=(const ResourceServer&) = delete;
 
@@ -56,13 +56,7 @@ public:
     const std::string& base() const { return base_; }
 
 private:
-    void stop() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
-
-    pid_t pid_ = -1;
+    std::optional<testsupport::Process> process_;
     std::string base_;
 };
 

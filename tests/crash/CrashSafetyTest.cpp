@@ -3,16 +3,14 @@
 // moments and exactly at the renames that store the manifest, ActiveVersion and bundles. After every kill
 // the cache must hold no used file that differs from its manifest, and a last run must end in a verified
 // start-up of the new game code.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,9 +22,8 @@
 
 #include "platform/respkg/Crc32.h"
 #include "platform/respkg/PackageManifest.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
-
-extern char** environ;
 
 namespace {
 
@@ -99,42 +96,23 @@ protected:
     }
 
     // Starts the player; with `killAt`, the preload library kills it at that rename.
-    pid_t start(const std::string& killAt = "", const std::string& when = "before") {
-        std::vector<std::string> args = {QH_PLAYER,     "--content",     content.string(), "--data",
-                                         data.string(), "--server",      server.url(),     "--frames",
-                                         "1800",        "--auto-confirm"};
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("QH_KILL_")) env.emplace_back(*e);
+    std::unique_ptr<testsupport::Process> start(const std::string& killAt = "",
+                                                const std::string& when = "before") {
+        std::vector<std::string> env = testsupport::environmentWithout("QH_KILL_");
         if (!killAt.empty()) {
             env.push_back("LD_PRELOAD=" QH_KILL_SHIM);
             env.push_back("QH_KILL_AT_RENAME=" + killAt);
             env.push_back("QH_KILL_WHEN=" + when);
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        const int failed =
-            posix_spawn(&pid, QH_PLAYER, &actions, nullptr, pointers(args).data(), pointers(env).data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(failed, 0) << "cannot start the player";
-        return pid;
+        return std::make_unique<testsupport::Process>(
+            std::vector<std::string>{QH_PLAYER, "--content", content.string(), "--data", data.string(),
+                                     "--server", server.url(), "--frames", "1800", "--auto-confirm"},
+            testsupport::Redirections().fromNull(0).toFile(1, log).copy(1, 2), env);
     }
-    static Exit wait(pid_t pid) {
-        int status = 0;
-        if (::waitpid(pid, &status, 0) != pid) return {};
+    static Exit wait(testsupport::Process& player) {
+        const int status = player.wait();
         if (WIFSIGNALED(status)) return {WTERMSIG(status) == SIGKILL, -1};
         return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    }
-    static std::vector<char*> pointers(std::vector<std::string>& texts) {
-        std::vector<char*> out;
-        for (auto& text : texts)
-            out.push_back(text.data());
-        out.push_back(nullptr);
-        return out;
     }
 
     // What a killed run may leave: stored manifests equal to the server's, an ActiveVersion that names a
@@ -165,7 +143,7 @@ protected:
 
     // A run without kills: the new game code starts and every bundle of the latest version is cached.
     void expectVerifiedStartUp() {
-        const Exit exit = wait(start());
+        const Exit exit = wait(*start());
         const std::string output = testfiles::readText(log);
         EXPECT_FALSE(exit.killed);
         EXPECT_EQ(exit.code, 0) << output;
@@ -196,10 +174,10 @@ TEST_F(CrashSafety, RandomKillsDuringTheUpdateNeverLeaveAnUnverifiedFileInUse) {
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     int kills = 0;
     for (int run = 0; run < 40 && kills < 12 && std::chrono::steady_clock::now() < deadline; ++run) {
-        const pid_t pid = start();
+        const auto player = start();
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ::kill(pid, SIGKILL);
-        if (wait(pid).killed) ++kills;
+        player->signal(SIGKILL);
+        if (wait(*player).killed) ++kills;
         expectCacheHoldsOnlyVerifiedFiles("after run " + std::to_string(run));
     }
     EXPECT_GE(kills, 10);
@@ -217,7 +195,7 @@ void PrintTo(const ExactKill& kill, std::ostream* out) {
 class ExactKills : public CrashSafety, public ::testing::WithParamInterface<ExactKill> {};
 
 TEST_P(ExactKills, AKillAtTheRenameLeavesACacheTheNextRunCompletes) {
-    const Exit exit = wait(start(GetParam().renameTarget, GetParam().when));
+    const Exit exit = wait(*start(GetParam().renameTarget, GetParam().when));
     EXPECT_TRUE(exit.killed) << "the player never renamed onto " << GetParam().renameTarget << "\n"
                              << testfiles::readText(log);
     expectCacheHoldsOnlyVerifiedFiles("after the kill");

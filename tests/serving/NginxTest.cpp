@@ -52,7 +52,7 @@ protected:
                                         << "    root " << (contentBuild / "server").string() << ";\n"
                                         << "  }\n"
                                            "}\n";
-        auto process = std::make_unique<ChildProcess>(
+        auto process = std::make_unique<LoggedProcess>(
             std::vector<std::string>{QH_NGINX, "-p", n.string(), "-c", (n / "nginx.conf").string(), "-e",
                                      (n / "logs/error.log").string()},
             n / "logs/output.log");
@@ -68,7 +68,7 @@ protected:
                testfiles::readText(dir / "nginx/logs/error.log");
     }
 
-    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<LoggedProcess> server;
     std::string address;
 };
 

@@ -21,7 +21,7 @@ protected:
         std::vector<std::string> args = {QH_RESOURCE_SERVER, "--root", (contentBuild / "server").string(),
                                          "--port", "0"};
         if (tls) args.insert(args.end(), {"--cert", cert().string(), "--key", key().string()});
-        server = std::make_unique<ChildProcess>(args, dir / "server.log");
+        server = std::make_unique<LoggedProcess>(args, dir / "server.log");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         const std::string mark = "listening on ";
         while (address.empty() && !server->exitCode() && std::chrono::steady_clock::now() < deadline) {
@@ -34,7 +34,7 @@ protected:
         ASSERT_FALSE(address.empty()) << "resource_server did not start:\n" << server->output();
     }
 
-    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<LoggedProcess> server;
     std::string address;
 };
 

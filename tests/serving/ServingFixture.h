@@ -11,12 +11,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "tests/serving/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace servingtest {
 
 namespace fs = std::filesystem;
+using testsupport::LoggedProcess;
 
 inline const fs::path contentBuild = QH_CONTENT_BUILD_DIR;
 
@@ -69,9 +70,9 @@ protected:
     // (none when it did not end within two minutes). Its output is in player.log.
     std::optional<int> runPlayer(const std::string& server) {
         ::setenv("QUELLHAVEN_EXTRA_CA_FILE", cert().c_str(), 1);
-        ChildProcess player({QH_PLAYER, "--content", (contentBuild / "player").string(), "--data",
-                             (dir / "data").string(), "--server", server, "--auto-confirm"},
-                            dir / "player.log");
+        LoggedProcess player({QH_PLAYER, "--content", (contentBuild / "player").string(), "--data",
+                              (dir / "data").string(), "--server", server, "--auto-confirm"},
+                             dir / "player.log");
         auto code = player.waitFor(std::chrono::minutes(2));
         playerOutput = player.output();
         return code;
