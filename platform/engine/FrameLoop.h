@@ -47,8 +47,9 @@ public:
     // Suspends a task on `wait` (a frame, a time or an operation), begun in this frame; once `token` is
     // cancelled the task is released instead of resumed.
     void beginWait(std::coroutine_handle<> task, detail::Wait wait, CancelToken token);
-    // Drops every routine and releases the tasks still waiting for a frame, a time or their turn on the
-    // main thread (shut-down); a task waiting on an unfinished operation stays with that operation.
+    // Drops every routine and releases every task waiting in the loop, for a frame, a time or an operation
+    // (shut-down): none is resumed, each is cancelled. A task whose turn on the main thread is queued is
+    // released when the queue goes with the engine.
     void stopAllRoutines();
     void stopRoutinesOf(const Component& owner);
 

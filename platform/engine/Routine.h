@@ -7,6 +7,7 @@
 // exception entry when nothing waits. Main thread only.
 #pragma once
 
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -72,12 +73,12 @@ public:
         await_transform(const std::shared_ptr<Op>& operation) {
             return waitFor(detail::OperationWait{operation});
         }
-        // Anything with isDone() (tasks): waits until it is done, then yields its result() (a failed task
-        // rethrows into this routine).
+        // A shared handle with isDone() (a task): waits on its own copy until it is done, then yields its
+        // result() (a failed or cancelled task rethrows into this routine).
         template <class T>
-        requires(requires(T& t) { t.isDone(); } &&
+        requires(requires(T& t) { t.isDone(); } && std::copy_constructible<std::remove_cvref_t<T>> &&
                  !std::same_as<std::remove_cvref_t<T>, RoutineHandle>) auto await_transform(T&& pending) {
-            auto* waited = &pending; // a temporary lives in the frame until the wait ends
+            auto waited = std::make_shared<std::remove_cvref_t<T>>(std::forward<T>(pending));
             struct PendingAwaiter : detail::WaitAwaiter {
                 decltype(waited) pending;
                 decltype(auto) await_resume() const {

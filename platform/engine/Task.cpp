@@ -46,6 +46,12 @@ void suspendTask(std::coroutine_handle<> task, Wait wait, CancelToken token) {
         resumeTask(*entry);
 }
 
+void TaskStateBase::cancel() {
+    error = std::make_exception_ptr(Error("the task was cancelled before it finished"));
+    done = true;
+    cancelled = true;
+}
+
 void logUnobserved(const std::exception_ptr& error) {
     log::exception(error);
 }

@@ -6,7 +6,7 @@
 // An awaited task or operation resumes its awaiter at the frame loop's next drain of main-thread actions
 // (as a routine's wait on an operation does); a frame or a time resumes it after that frame's routines.
 // A task still waiting when the engine ends (for a frame, a time, an operation or its turn on the main
-// thread) is never resumed: its frame is released, with those of the tasks awaiting it.
+// thread) is never resumed: its frame is released, with those of the tasks awaiting it, and it is cancelled.
 #pragma once
 
 #include <concepts>
@@ -50,27 +50,25 @@ struct OperationAwaiter {
     std::shared_ptr<Op> await_resume() const { return operation; }
 };
 
-template <class T>
-struct TaskState {
-    ~TaskState() {
-        if (error && !observed) logUnobserved(error);
+// What a task's handles share with its frame. A frame that goes before it finishes (its wait can no longer
+// end, or its cancel source went) leaves the task failed as cancelled, which is not logged when unobserved.
+struct TaskStateBase {
+    ~TaskStateBase() {
+        if (error && !observed && !cancelled) logUnobserved(error);
     }
-    std::optional<T> value;
+    void cancel();
     std::exception_ptr error;
     bool done = false;
     bool observed = false;
-    std::coroutine_handle<> continuation;
+    bool cancelled = false;
+    std::coroutine_handle<> continuation; // the one task that awaits it
+};
+template <class T>
+struct TaskState : TaskStateBase {
+    std::optional<T> value;
 };
 template <>
-struct TaskState<void> {
-    ~TaskState() {
-        if (error && !observed) logUnobserved(error);
-    }
-    std::exception_ptr error;
-    bool done = false;
-    bool observed = false;
-    std::coroutine_handle<> continuation;
-};
+struct TaskState<void> : TaskStateBase {};
 
 template <class T>
 struct TaskPromiseBase {
@@ -88,12 +86,15 @@ struct TaskPromiseBase<void> {
 
 } // namespace detail
 
+// A shared handle: copies name the same task. One task at a time may await it (a second one is refused
+// with engine::Error); routines waiting on it each hold a copy.
 template <class T = void>
 class Task {
 public:
     struct promise_type : detail::TaskPromiseBase<T> {
-        // A frame destroyed before it finished (its wait could no longer end) releases its awaiter too.
+        // A frame destroyed before it finished is cancelled, and releases its awaiter too.
         ~promise_type() {
+            if (!this->state->done) this->state->cancel();
             if (auto next = std::exchange(this->state->continuation, {})) next.destroy();
         }
         Task get_return_object() { return Task(this->state); }
@@ -127,7 +128,10 @@ public:
     }
 
     bool await_ready() const noexcept { return state_->done; }
-    void await_suspend(std::coroutine_handle<> awaiter) const noexcept { state_->continuation = awaiter; }
+    void await_suspend(std::coroutine_handle<> awaiter) const {
+        if (state_->continuation) throw Error("the task is already awaited by another task");
+        state_->continuation = awaiter;
+    }
     decltype(auto) await_resume() const {
         state_->observed = true;
         if (state_->error) std::rethrow_exception(state_->error);
@@ -169,8 +173,9 @@ inline auto operator co_await(RealSecondsWait wait) {
 //     auto operation = co_await engine::guarded(cancel_.token(), package->clearUnusedCacheFilesAsync());
 // Once the source is cancelled or gone, such a wait never ends: the frame loop releases the task at its
 // next frame instead (no code after the wait runs; tasks awaiting it are released too, and nothing is
-// logged). Waits without a token are not affected; a task running when the source is cancelled goes on up
-// to its next guarded wait. Guarded waits are for tasks; a routine already ends with its component.
+// logged). A released task is done and failed as cancelled: a routine waiting on it gets that failure. Waits
+// without a token are not affected; a task running when the source is cancelled goes on up to its next
+// guarded wait. Guarded waits are for tasks; a routine already ends with its component.
 template <class W>
 struct GuardedWait {
     CancelToken token;

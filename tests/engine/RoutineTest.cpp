@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "platform/engine/Destroy.h"
@@ -476,6 +477,48 @@ TEST_F(RoutineTest, WaitsOnATaskAndTakesItsValueOrFailure) {
         std::string frameNo = std::to_string(engine.frameLoop().frameCount());
         EXPECT_EQ(calls, Strings{(fails ? "task failed: no network@" : "value 42@") + frameNo});
     }
+    EXPECT_TRUE(log.entries.empty());
+}
+
+// Waits on a task that something else holds.
+Routine waitOn(Strings* out, engine::Task<int>& task) {
+    try {
+        int value = co_await task;
+        out->push_back(at("value " + std::to_string(value)));
+    } catch (const engine::Error& e) {
+        out->push_back(at(e.what()));
+    }
+}
+
+TEST_F(RoutineTest, WaitsOnItsOwnCopyOfATaskWhoseHolderIsGone) {
+    struct Holder {
+        engine::Task<int> task;
+    };
+    auto op = std::make_shared<ManualOperation>();
+    auto holder = std::make_unique<Holder>(Holder{valueAfter(op, 42)});
+    host.startRoutine(waitOn(&calls, holder->task));
+    holder.reset();
+    frame();
+    op->succeed();
+    frame();
+    EXPECT_EQ(calls, Strings{"value 42@" + std::to_string(engine.frameLoop().frameCount())});
+}
+
+engine::Task<int> guardedValue(engine::CancelToken token) {
+    co_await engine::guarded(std::move(token), engine::nextFrame());
+    co_return 7;
+}
+
+TEST_F(RoutineTest, WaitingOnATaskWhoseCancelSourceWentFailsWithTheCancellation) {
+    auto source = std::make_optional<engine::CancelSource>();
+    engine::Task<int> task = guardedValue(source->token());
+    host.startRoutine(waitOn(&calls, task));
+    source.reset();
+    frame(); // releases the task
+    frame();
+    EXPECT_EQ(calls, Strings{"the task was cancelled before it finished@" +
+                             std::to_string(engine.frameLoop().frameCount())});
+    EXPECT_TRUE(task.failed());
     EXPECT_TRUE(log.entries.empty());
 }
 

@@ -250,6 +250,31 @@ TEST_F(TaskTest, AwaitsAnotherTaskAndTakesItsValue) {
     EXPECT_EQ(atOnce.result(), 8);
 }
 
+Task<> awaitAndNote(Strings* out, const char* name, Task<int> inner) {
+    try {
+        int value = co_await inner;
+        out->push_back(std::string(name) + " got " + std::to_string(value));
+    } catch (const engine::Error& e) {
+        out->push_back(std::string(name) + ": " + e.what());
+    }
+}
+
+// One task at a time awaits a task: a second one is refused at once, and the first still resumes.
+TEST_F(TaskTest, ASecondAwaiterIsRefusedAndTheFirstResumes) {
+    auto op = std::make_shared<ManualOperation>();
+    Task<int> inner = valueAfter(&calls, op, 21);
+    Task<> first = awaitAndNote(&calls, "first", inner);
+    Task<> second = awaitAndNote(&calls, "second", inner);
+    EXPECT_EQ(calls, (Strings{"start", "second: the task is already awaited by another task"}));
+    EXPECT_TRUE(second.isDone());
+    op->succeed();
+    frame();
+    EXPECT_EQ(calls, (Strings{"start", "second: the task is already awaited by another task", "resumed",
+                              "first got 21"}));
+    EXPECT_TRUE(first.isDone());
+    EXPECT_TRUE(log.entries.empty());
+}
+
 Task<> guardedNextFrame(Strings* out) {
     FrameGuard guard(out);
     co_await engine::nextFrame();

@@ -164,7 +164,19 @@ std::vector<GuardCase> guardCases() {
     };
 }
 
-class GuardedWaitTest : public EngineFixture, public ::testing::WithParamInterface<GuardCase> {};
+class GuardedWaitTest : public EngineFixture, public ::testing::WithParamInterface<GuardCase> {
+protected:
+    // A released task is done, failed as cancelled.
+    static void expectCancelled(const Task<>& task) {
+        ASSERT_TRUE(task.failed());
+        try {
+            task.result();
+            ADD_FAILURE() << "no failure";
+        } catch (const engine::Error& e) {
+            EXPECT_STREQ(e.what(), "the task was cancelled before it finished");
+        }
+    }
+};
 
 TEST_P(GuardedWaitTest, GoesOnWhileTheSourceLives) {
     engine::CancelSource source;
@@ -194,7 +206,7 @@ TEST_P(GuardedWaitTest, NeverGoesOnOnceTheSourceIsGoneAndReleasesTheTaskAndItsAw
         for (int i = 0; i < 3; ++i)
             frame(1);
         EXPECT_EQ(calls, Strings{"released"});
-        EXPECT_FALSE(task.isDone());
+        expectCancelled(task);
     }
     EXPECT_TRUE(log.entries.empty());
 }
@@ -208,7 +220,7 @@ TEST_P(GuardedWaitTest, ACancelledTokenStopsTheTaskAtItsFirstGuardedWait) {
     frame();
     frame();
     EXPECT_EQ(calls, Strings{"released"});
-    EXPECT_FALSE(task.isDone());
+    expectCancelled(task);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tasks, GuardedWaitTest, ::testing::ValuesIn(guardCases()),
