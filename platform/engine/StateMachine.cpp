@@ -16,18 +16,18 @@ StateMachineCore::Entry& StateMachineCore::find(std::string_view name) {
 
 void StateMachineCore::run(std::string_view entryNode) {
     current_ = &find(entryNode);
-    current_->node->OnEnter();
+    current_->node->onEnter();
 }
 
 void StateMachineCore::changeState(std::string_view node) {
     Entry& next = find(node);
-    if (current_) current_->node->OnExit();
+    if (current_) current_->node->onExit();
     current_ = &next;
-    current_->node->OnEnter();
+    current_->node->onEnter();
 }
 
 void StateMachineCore::update() {
-    if (current_) current_->node->OnUpdate();
+    if (current_) current_->node->onUpdate();
 }
 
 const std::any& StateMachineCore::getBlackboardValue(std::string_view name) const {

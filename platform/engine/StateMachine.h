@@ -1,6 +1,6 @@
 // A small state machine of nodes known by their type name, with a text-keyed blackboard read and written
-// through typed keys. Changing to a node always runs the current node's OnExit and then the new node's
-// OnEnter, also when both are the same node. The owner (the object that drives the machine) must outlive
+// through typed keys. Changing to a node always runs the current node's onExit and then the new node's
+// onEnter, also when both are the same node. The owner (the object that drives the machine) must outlive
 // it. Main thread only.
 #pragma once
 
@@ -25,16 +25,16 @@ class StateMachine;
 class StateHooks {
 public:
     virtual ~StateHooks() = default;
-    virtual void OnEnter() = 0;
-    virtual void OnUpdate() = 0;
-    virtual void OnExit() = 0;
+    virtual void onEnter() = 0;
+    virtual void onUpdate() = 0;
+    virtual void onExit() = 0;
 };
 
-// A node of a machine whose owner is an Owner; OnCreate runs once, when the node is added.
+// A node of a machine whose owner is an Owner; onCreate runs once, when the node is added.
 template <class Owner>
 class StateNode : public StateHooks {
 public:
-    virtual void OnCreate(StateMachine<Owner>& machine) = 0;
+    virtual void onCreate(StateMachine<Owner>& machine) = 0;
 };
 
 // A blackboard key: the text it is stored under and the type of its value.
@@ -111,14 +111,14 @@ public:
 
     Owner& owner() const { return owner_; }
 
-    // Creates a T (named by T::TypeName) and calls its OnCreate with this machine; throws for a duplicate.
+    // Creates a T (named by T::TypeName) and calls its onCreate with this machine; throws for a duplicate.
     template <class T>
     requires std::derived_from<T, StateNode<Owner>> && NamedType<T>
     void addNode() {
         auto node = std::make_unique<T>();
         T& added = *node;
         add(std::string(typeName<T>()), std::move(node));
-        added.OnCreate(*this);
+        added.onCreate(*this);
     }
 
 private:

@@ -15,13 +15,13 @@ using StateMachine = engine::StateMachine<Strings>;
 template <class Self>
 class NotingNode : public engine::StateNode<Strings> {
 public:
-    void OnCreate(StateMachine& machine) override {
+    void onCreate(StateMachine& machine) override {
         machine_ = &machine;
         note("create");
     }
-    void OnEnter() override { note("enter"); }
-    void OnUpdate() override { note("update"); }
-    void OnExit() override { note("exit"); }
+    void onEnter() override { note("enter"); }
+    void onUpdate() override { note("update"); }
+    void onExit() override { note("exit"); }
 
 protected:
     void note(const char* hook) { machine_->owner().push_back(std::string(Self::TypeName) + ":" + hook); }
@@ -36,11 +36,11 @@ class NodeB : public NotingNode<NodeB> {
 public:
     static constexpr std::string_view TypeName = "NodeB";
 };
-// Changes on to NodeB inside its OnEnter, as nodes whose step finishes at once do.
+// Changes on to NodeB inside its onEnter, as nodes whose step finishes at once do.
 class Forwarding : public NotingNode<Forwarding> {
 public:
     static constexpr std::string_view TypeName = "Forwarding";
-    void OnEnter() override {
+    void onEnter() override {
         note("enter");
         machine_->changeState<NodeB>();
     }

@@ -33,10 +33,16 @@ public:
     FsmNodeBase(const FsmNodeBase&) = delete;
     FsmNodeBase& operator=(const FsmNodeBase&) = delete;
 
-    void OnCreate(Machine& machine) override { _machine = &machine; }
-    void OnEnter() override {}
-    void OnUpdate() override {}
-    void OnExit() override {}
+    // The node interface of the flow: the machine's hooks call these.
+    virtual void OnCreate(Machine& machine) { _machine = &machine; }
+    virtual void OnEnter() {}
+    virtual void OnUpdate() {}
+    virtual void OnExit() {}
+
+    void onCreate(Machine& machine) final { OnCreate(machine); }
+    void onEnter() final { OnEnter(); }
+    void onUpdate() final { OnUpdate(); }
+    void onExit() final { OnExit(); }
 
 protected:
     Machine& machine() const { return *_machine; }
