@@ -28,6 +28,9 @@ ResourceSystem::ResourceSystem(SystemSettings settings)
 ResourceSystem::~ResourceSystem() {
     if (frameService_ != 0 && engine::Engine::exists())
         engine::Engine::current().removeFrameService(frameService_);
+    // A step that never ran may hold its own operation: dropping it lets the operation go.
+    for (const auto& operation : operations_)
+        operation->next_ = nullptr;
     operations_.clear();
     packages_.clear();
     default_.reset();

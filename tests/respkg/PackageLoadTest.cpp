@@ -192,6 +192,21 @@ protected:
     void OnAbort() override { calls.push_back("abort"); }
 };
 
+// The system goes before it ran their first step: the operations (which that step holds) go with it.
+TEST_F(PackageLoads, OperationsWaitingForTheirFirstStepGoWithTheSystem) {
+    auto package = system->createPackage("DefaultPackage");
+    const auto offline = [] {
+        return respkg::InitializeParameters::offline(std::make_shared<XorDecryption>(testKey));
+    };
+    std::weak_ptr<respkg::BasicOperation> init = package->initializeAsync(offline());
+    std::weak_ptr<respkg::BasicOperation> again = package->initializeAsync(offline()); // already initializing
+    ASSERT_FALSE(init.expired());
+    package.reset();
+    system.reset();
+    EXPECT_TRUE(init.expired());
+    EXPECT_TRUE(again.expired());
+}
+
 TEST_F(PackageLoads, CallerDefinedOperationsStartAtOnceAndUpdateUntilDone) {
     auto op = std::make_shared<CountingOperation>();
     system->startOperation(op);
