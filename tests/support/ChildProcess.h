@@ -145,16 +145,13 @@ private:
 // A child with stdin from /dev/null and stdout and stderr in `output`; the destructor stops it (SIGTERM).
 class LoggedProcess {
 public:
-    LoggedProcess(const std::vector<std::string>& args, const std::filesystem::path& output,
-                  const std::optional<std::vector<std::string>>& environment = std::nullopt)
-        : output_(output),
-          process_(args, Redirections().fromNull(0).toFile(1, output).copy(1, 2), environment) {}
+    LoggedProcess(const std::vector<std::string>& args, const std::filesystem::path& output)
+        : output_(output), process_(args, Redirections().fromNull(0).toFile(1, output).copy(1, 2)) {}
     ~LoggedProcess() { process_.stop(); }
 
     std::optional<int> exitCode() { return process_.exitCode(); }
     std::optional<int> waitFor(std::chrono::milliseconds limit) { return process_.waitFor(limit); }
     void stop() { process_.stop(); }
-    Process& process() { return process_; }
     // What the child has written so far.
     std::string output() const {
         std::ifstream in(output_, std::ios::binary);
