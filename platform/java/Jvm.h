@@ -18,7 +18,7 @@ struct JvmSettings {
     // Further JVM options, e.g. "-Xmx64m".
     std::vector<std::string> options;
     // The JVM's shared library (libjvm.so), opened when the JVM is created; empty: the one the build found.
-    std::string library;
+    std::string library = {};
 };
 
 class Jvm {
