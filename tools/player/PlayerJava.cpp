@@ -36,7 +36,7 @@ std::string sdkClassPath(const std::string& flagValue) {
 
 PlayerJava::PlayerJava(engine::Engine& engine, const std::string& classPath) {
     try {
-        java::Jvm::configure({classPathEntries(classPath), {"-Xmx128m"}, jvmLibrary()});
+        java::Jvm::configure({classPathEntries(classPath), {"-Xmx128m", "-XX:+UseSerialGC"}, jvmLibrary()});
         java::Jvm::env();
         delivery_.emplace(engine);
     } catch (const std::exception& error) {
