@@ -1,5 +1,7 @@
 #include "platform/java/Jvm.h"
 
+#include <dlfcn.h>
+
 #include <mutex>
 
 #include "platform/engine/Error.h"
@@ -24,8 +26,21 @@ Runtime& runtime() {
 thread_local JNIEnv* steadyEnv = nullptr;
 thread_local bool attachmentIsOurs = false;
 
+using CreateJavaVm = jint (*)(JavaVM**, void**, void*);
+
+// The creation function of the JVM library; the library stays loaded for the process.
+CreateJavaVm openJvmLibrary(const std::string& configured) {
+    const std::string library = configured.empty() ? QH_JVM_LIBRARY : configured;
+    void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) throw engine::Error("Cannot load the JVM library " + library + ": " + ::dlerror());
+    void* create = ::dlsym(handle, "JNI_CreateJavaVM");
+    if (!create) throw engine::Error("The JVM library " + library + " has no JNI_CreateJavaVM");
+    return reinterpret_cast<CreateJavaVm>(create);
+}
+
 JavaVM* createVm() {
     const JvmSettings& settings = runtime().settings;
+    const CreateJavaVm create = openJvmLibrary(settings.library);
     std::string classPath = "-Djava.class.path=";
     for (std::size_t i = 0; i < settings.classPath.size(); ++i)
         classPath += (i ? ":" : "") + settings.classPath[i];
@@ -41,7 +56,7 @@ JavaVM* createVm() {
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint status = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint status = create(&vm, reinterpret_cast<void**>(&env), &args);
     if (status != JNI_OK)
         throw engine::Error("Cannot create the JVM (JNI status " + std::to_string(status) + ")");
     runtime().vm = vm;

@@ -1,7 +1,8 @@
 // The process's one embedded JVM, created on first use from the settings given before that. Any thread may
 // call in: a thread that the JVM did not start is attached on its first call and detached when it ends
 // (by this layer only: nothing else may detach it).
-// The JVM runs with -Xrs (it leaves the process's signal handling alone) and is never destroyed.
+// The JVM runs with -Xrs (it leaves the process's signal handling alone) and is never destroyed. Its library
+// is opened at run time, so a process without one still runs until it asks for the JVM.
 #pragma once
 
 #include <jni.h>
@@ -16,6 +17,8 @@ struct JvmSettings {
     std::vector<std::string> classPath;
     // Further JVM options, e.g. "-Xmx64m".
     std::vector<std::string> options;
+    // The JVM's shared library (libjvm.so), opened when the JVM is created; empty: the one the build found.
+    std::string library = {};
 };
 
 class Jvm {

@@ -80,6 +80,9 @@ TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTh
     expectOutput("player: the update window waits for: press " + path + "\n");
     child->send("press " + path + "\n");
     expectOutput("HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.1)");
+    // The sample game then asks with its dialog before it quits.
+    expectOutput("[screen] dialog: Quellhaven - Start the adventure?");
+    child->send("y\n");
 
     EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
     EXPECT_EQ(server->requestsFor(versionFile), 2);
@@ -140,7 +143,7 @@ TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
 }
 
 TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNamesTheFile) {
-    const std::string bundle = "assets_scenes_updatescene_ea48ee09.bundle";
+    const std::string bundle = "assets_scenes_updatescene_51d78207.bundle";
     start(contentBuild / "server");
     server->setFault(packageFolder + "/" + bundle, {testing_support::TestServer::FaultKind::Status, 404});
     expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
@@ -163,7 +166,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 
 TEST_F(PlayerProcessTest, CtrlCInTheMiddleOfADownloadEndsTheRunAndLeavesNoHalfWrittenFile) {
     server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
-    const std::string bundle = packageFolder + "/assets_scenes_updatescene_ea48ee09.bundle";
+    const std::string bundle = packageFolder + "/assets_scenes_updatescene_51d78207.bundle";
     server->setFault(bundle, {testing_support::TestServer::FaultKind::Trickle, 200, -1, 100, 8});
     const fs::path cache = root / "data" / "DefaultPackage";
     child = std::make_unique<ChildProcess>(

@@ -22,7 +22,7 @@ using testing::IsEmpty;
 const std::string codes = "Assets/AssetBundle/Codes/";
 const std::vector<std::string> sequenceLines = {
     "资源系统运行模式：", "CheckUpdate",      "UpDateManager LoadDone", "LoadMetadataForAOTAssembly:",
-    "等待加载热更代码",   "热更代码读取完毕", "热更代码加载完成",       "HotUpdateMain: "};
+    "等待加载热更代码",   "热更代码读取完毕", "热更代码加载完成",       "HotUpdateMain: game code running"};
 
 class BootSequence : public StartUpFixture {
 protected:

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/ShownObjectPath.h"
 #include "platform/respkg/PackageManifest.h"
 #include "tests/respkg/TestServer.h"
 #include "tests/startup/StartUpFixture.h"
@@ -94,8 +96,15 @@ TEST_F(StartUpAgainstServer, UpdatesTheBuiltInVersionToTheServersAndRunsItsGameC
                                   bundleFileOf("1.0.1", "Assets/AssetBundle/Codes/HotUpdate.dll.bytes")),
               0);
 
-    // The game code asks to quit a little later.
+    // The game code asks with its dialog and quits a little after the answer.
+    ASSERT_TRUE(
+        runUntil([&] { return logged("[Message Box - Title Quellhaven] : Start the adventure?"); }, 100))
+        << allLog();
+    engine::SceneObject* ok = engine::findShownObject(engineInstance->scenes(), "Quellhaven/Buttons/Ok");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(ok->getComponent<engine::Button>()->press());
     ASSERT_TRUE(runUntil([&] { return engineInstance->application().quitRequested(); }, 100));
+    EXPECT_TRUE(logged("HotUpdateMain: the dialog was answered with OK")) << allLog();
 }
 
 TEST_F(StartUpAgainstServer, DownloadsEverythingWhenNothingIsBuiltInAndLoadsTheVerifiedGameCode) {
@@ -157,7 +166,13 @@ TEST_F(StartUpAgainstServer, HostModeLogsTheStartUpInOrder) {
     const std::string base = server->baseUrl();
     const std::string folder = base + "/CDN/Quellhaven/Android/1.0";
     const std::string metadata = "LoadMetadataForAOTAssembly:Assets/AssetBundle/Codes/";
-    EXPECT_THAT(log.texts(engine::LogLevel::Info),
+    // The game code goes on in the frame of its greeting; the start-up's lines end with that greeting.
+    std::vector<std::string> info = log.texts(engine::LogLevel::Info);
+    const auto greeting = std::find_if(info.begin(), info.end(), [](const std::string& line) {
+        return line.starts_with("HotUpdateMain: game code running");
+    });
+    if (greeting != info.end()) info.erase(greeting + 1, info.end());
+    EXPECT_THAT(info,
                 testing::ElementsAre(
                     "资源系统运行模式：HostPlayMode", "CheckUpdate", base, folder, base, folder,
                     "UpDateManager LoadDone", "download files !1", metadata + "Engine.dll.bytes. ret:Ok",

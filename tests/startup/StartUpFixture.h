@@ -18,6 +18,8 @@
 #include "Main/StartUp/AssetManager.h"
 #include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/PatchWindow.h"
+#include "QuorinSDK/QuorinSDKComponents.h"
+#include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -25,6 +27,7 @@
 #include "platform/respkg/ResourceSystem.h"
 #include "tests/support/TestFiles.h"
 #include "tools/content_builder/ContentBuilder.h"
+#include "tools/player/UnavailableSdkBridge.h"
 
 namespace startuptest {
 
@@ -90,6 +93,9 @@ protected:
         engineInstance = std::make_unique<engine::Engine>(settings);
         registerMainComponents(engineInstance->components());
         registerMainRecords(engineInstance->records());
+        // The sample's hot-update scene carries the SDK component; this process has no JVM.
+        QuorinSDKNS::registerQuorinSDKComponents(engineInstance->components());
+        QuorinSDKNS::QuorinSDKBridgeFactory::instance = std::make_shared<UnavailableSdkBridge>();
         return *engineInstance;
     }
 

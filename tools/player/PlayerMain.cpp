@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "ConsoleInput.h"
+#include "DialogAutoConfirm.h"
 #include "DownloadFailureLog.h"
 #include "Main/MainComponents.h"
 #include "Main/StartUp/Boot.h"
+#include "PlayerJava.h"
 #include "PlayerOptions.h"
+#include "QuorinSDK/QuorinSDKComponents.h"
 #include "StatusArea.h"
 #include "StatusLines.h"
 #include "StatusView.h"
@@ -82,6 +85,7 @@ int run(const PlayerOptions& options) {
     StatusArea area(StatusArea::detect(), std::cout, std::cerr);
     engine::Engine engine(settings);
     registerMainComponents(engine.components());
+    QuorinSDKNS::registerQuorinSDKComponents(engine.components());
     // Boot again, made with the player's settings: --server wins over the environment.
     Boot::Settings boot = Boot::SettingsFromEnvironment();
     if (!options.server.empty()) boot.ResServerAddress = options.server;
@@ -90,6 +94,7 @@ int run(const PlayerOptions& options) {
 
     int exitCode = EXIT_FAILURE;
     try {
+        PlayerJava java(engine, sdkClassPath(options.sdkClassPath));
         auto firstScene = engine.builtins().load<engine::SceneDescription>("FirstScene");
         if (!firstScene)
             throw engine::Error("the built-in scene FirstScene is missing in " +
@@ -97,6 +102,7 @@ int run(const PlayerOptions& options) {
         engine.scenes().loadSingle(*firstScene);
         ConsoleInput input(engine, [&area](const std::string& line) { area.inputEchoed(line); });
         UpdateWindowButtons buttons(engine, options.autoConfirm);
+        DialogAutoConfirm dialogs(engine, options.autoConfirm);
         DownloadFailureLog downloadFailures;
         const RunResult run = runFrames(engine, area, options.frames);
         engine::log::info("frames run: " + std::to_string(engine.frameLoop().frameCount()) +

@@ -3,13 +3,17 @@
 #include <charconv>
 
 const char* const PlayerUsage =
-    "usage: player [--content DIR] [--data DIR] [--server URL] [--frames N] [--auto-confirm] [--help]\n"
+    "usage: player [--content DIR] [--data DIR] [--server URL] [--frames N] [--auto-confirm]\n"
+    "              [--sdk-class-path PATHS] [--help]\n"
     "  --content       folder with builtin/ and streaming/ (default: this build tree's content build)\n"
     "  --data          writable data root with the package cache (default: <content>/data)\n"
     "  --server        resource server base address (default: $QUELLHAVEN_RES_SERVER, else "
     "https://127.0.0.1:8443)\n"
     "  --frames        frame limit, a positive whole number (default 3600)\n"
-    "  --auto-confirm  presses the update window's OK buttons by itself\n"
+    "  --auto-confirm  presses the update window's OK buttons and answers dialogs with OK by itself\n"
+    "  --sdk-class-path  the publisher SDK's Java classes, ':'-separated (default: "
+    "$QUELLHAVEN_SDK_CLASS_PATH,\n"
+    "                  else the sample's stand-in); the JVM is $JAVA_HOME's, else the build's\n"
     "  --help          prints this text\n"
     "Input lines: Enter answers the front box (or the front dialog with OK); y / n answer the front dialog;\n"
     "\"press PATH\" clicks the button at PATH as the status area shows it; \"quit\" quits.\n";
@@ -40,7 +44,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args, std::file
             options.autoConfirm = true;
             continue;
         }
-        if (flag != "--content" && flag != "--data" && flag != "--server" && flag != "--frames")
+        if (flag != "--content" && flag != "--data" && flag != "--server" && flag != "--frames" &&
+            flag != "--sdk-class-path")
             throw OptionError("unknown option '" + flag + "'");
         if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0)
             throw OptionError(flag + " needs a value");
@@ -51,6 +56,8 @@ PlayerOptions parsePlayerOptions(const std::vector<std::string>& args, std::file
             options.data = value;
         else if (flag == "--server")
             options.server = value;
+        else if (flag == "--sdk-class-path")
+            options.sdkClassPath = value;
         else
             options.frames = positiveNumber(flag, value);
     }

@@ -11,6 +11,7 @@ struct PlayerOptions {
     std::filesystem::path content;
     std::filesystem::path data; // <content>/data when not given
     std::string server;         // empty: Boot's own default source
+    std::string sdkClassPath;   // empty: $QUELLHAVEN_SDK_CLASS_PATH, else the sample's SDK stand-in
     long long frames = 3600;
     bool autoConfirm = false;
     bool help = false;
