@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -109,6 +111,12 @@ private:
     std::optional<std::string> previous_;
 };
 
+// Unix seconds from the clock the code reads; time() reads a coarser clock that can lag it by a second.
+std::int64_t unixSecondsNow() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
 QuorinSDKBase::DateTime fields(int year, unsigned month, unsigned day, int hour, int minute, int second) {
     using namespace std::chrono;
     return local_days(std::chrono::year(year) / month / day) + hours(hour) + minutes(minute) +
@@ -117,10 +125,10 @@ QuorinSDKBase::DateTime fields(int year, unsigned month, unsigned day, int hour,
 
 TEST_F(Base, NowIsUnixTimeInUtc) {
     Zone utc("UTC0");
-    const auto before = std::time(nullptr);
+    const auto before = unixSecondsNow();
     const auto now = QuorinSDKBase::NowTimestamp();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
+    EXPECT_LE(now, unixSecondsNow());
 }
 
 TEST_F(Base, TimestampsCountFromTheEpochInTheLocalZone) {
@@ -129,10 +137,10 @@ TEST_F(Base, TimestampsCountFromTheEpochInTheLocalZone) {
     EXPECT_EQ(QuorinSDKBase::ToTimestamp(fields(1970, 1, 1, 0, 0, 0)), -8 * 3600);
     EXPECT_EQ(QuorinSDKBase::ToTimestamp(fields(2024, 3, 1, 8, 0, 1) + std::chrono::milliseconds(900)),
               1709251201);
-    const auto before = std::time(nullptr);
+    const auto before = unixSecondsNow();
     const auto now = QuorinSDKBase::NowTimestamp();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, std::time(nullptr));
+    EXPECT_LE(now, unixSecondsNow());
 }
 
 TEST_F(Base, TimestampsBeyondTheRangeAreClamped) {
