@@ -1,6 +1,7 @@
 #include "Main/Support/MessageBox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/Button.h"
 #include "platform/engine/Destroy.h"
@@ -103,6 +104,7 @@ void MessageBox::Init(const std::string& title, const std::string& content, cons
 
 void MessageBox::HandleEvent(EventId id) {
     if (id != EventId::Ok && id != EventId::No) throw engine::ArgumentOutOfRange("id", static_cast<int>(id));
+    if (isHidden()) return;         // answered or closed already: it is in the pool once
     auto self = shared_from_this(); // the lists may hold the last reference
     setActive(dialogObject, false);
     if (_shared) {
@@ -111,11 +113,8 @@ void MessageBox::HandleEvent(EventId id) {
     }
     _isOk = id == EventId::Ok;
     _visible = false;
-    if (onComplete) {
-        auto handler = onComplete;
-        handler(id);
-        onComplete = nullptr;
-    }
+    // Cleared before the call: a handler that shows this dialog again may set the next handler.
+    if (auto handler = std::exchange(onComplete, nullptr)) handler(id);
 }
 
 void MessageBox::Hide() {

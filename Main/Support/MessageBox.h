@@ -1,5 +1,5 @@
 // A reusable modal dialog with a title, a content text and two buttons (OK and No) for game code.
-// Show() hands out a pooled dialog; the answer arrives through onComplete (called once, then cleared) or
+// Show() hands out a pooled dialog; the answer arrives through onComplete (cleared, then called once) or
 // by letting a routine wait on the dialog, which keeps waiting while the dialog is on screen.
 // Main thread only. After Dispose() the class is spent: Show() then fails with an error.
 #pragma once

@@ -117,17 +117,47 @@ TEST_F(MessageBoxTest, SecondCloseDoesNotPoolTheDialogTwice) {
     EXPECT_NE(MessageBox::Show("C", "c"), a);
 }
 
-TEST_F(MessageBoxTest, HandlerThatShowsAgainGetsSameDialogAndItsNewHandlerIsCleared) {
-    auto box = MessageBox::Show("A", "a");
-    std::shared_ptr<MessageBox> reshown;
-    box->onComplete = [&](MessageBox::EventId) {
-        reshown = MessageBox::Show("B", "b");
-        reshown->onComplete = [](MessageBox::EventId) {};
+TEST_F(MessageBoxTest, AnswerToAHiddenDialogDoesNothing) {
+    for (const char* hiddenBy : {"Ok", "Close"}) {
+        SCOPED_TRACE(hiddenBy);
+        MessageBoxProbe::reset();
+        auto box = MessageBox::Show("A", "a");
+        std::vector<MessageBox::EventId> answers;
+        box->onComplete = [&](MessageBox::EventId id) { answers.push_back(id); };
+        if (std::string(hiddenBy) == "Close")
+            box->Close();
+        else
+            press(*box, "Ok");
+        const auto answersBefore = answers;
+        const bool handlerBefore = static_cast<bool>(box->onComplete);
+        MessageBoxProbe::answer(*box, static_cast<int>(MessageBox::EventId::No));
+        EXPECT_EQ(answers, answersBefore);
+        EXPECT_EQ(static_cast<bool>(box->onComplete), handlerBefore);
+        EXPECT_TRUE(box->isOk());
+        EXPECT_EQ(MessageBoxProbe::hidden(), std::vector<MessageBox*>{box.get()});
+        EXPECT_EQ(MessageBox::Show("B", "b"), box);
+        EXPECT_NE(MessageBox::Show("C", "c"), box);
+    }
+}
+
+TEST_F(MessageBoxTest, HandlerThatShowsTheNextDialogKeepsTheHandlerItSets) {
+    auto box = MessageBox::Show("First", "Continue?");
+    std::vector<std::string> answers;
+    box->onComplete = [&](MessageBox::EventId first) {
+        answers.push_back(first == MessageBox::EventId::Ok ? "first ok" : "first no");
+        auto next = MessageBox::Show("Second", "Sure?");
+        next->onComplete = [&](MessageBox::EventId second) {
+            answers.push_back(second == MessageBox::EventId::Ok ? "second ok" : "second no");
+        };
     };
     press(*box, "Ok");
-    EXPECT_EQ(reshown, box);
+    EXPECT_EQ(answers, std::vector<std::string>{"first ok"});
+    EXPECT_TRUE(box->dialogObject->activeSelf()); // the pooled box came back for the second question
+    EXPECT_EQ(text(*box, "Content/Text"), "Sure?");
+    ASSERT_TRUE(box->onComplete);
+    press(*box, "No");
+    EXPECT_EQ(answers, (std::vector<std::string>{"first ok", "second no"}));
     EXPECT_FALSE(box->onComplete);
-    EXPECT_TRUE(box->dialogObject->activeSelf());
 }
 
 TEST_F(MessageBoxTest, AnswerOutsideEventIdFailsBeforeAnythingChanges) {
