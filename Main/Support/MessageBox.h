@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Asset.h"
@@ -67,7 +68,7 @@ private:
     void OnClickOk() { HandleEvent(EventId::Ok); }
     void OnClickNo() { HandleEvent(EventId::No); }
     template <class T>
-    engine::Handle<T> GetComponent(const std::string& path);
+    engine::Handle<T> GetComponent(std::string_view path);
     void bindButtons();
     bool isHidden() const { return !_visible; }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
+#include "Main/Support/TemplatePaths.h"
 #include "tests/player/ChildProcess.h"
 #include "tests/player/TerminalProcess.h"
 #include "tests/respkg/TestServer.h"
@@ -76,7 +77,9 @@ TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTh
     child->send("\n");
     expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
     // The hidden template box of the same name is still in the window: the typed path reaches the shown one.
-    const std::string path = "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok";
+    const std::string path = "Canvas/" + std::string(PatchWindowPaths::Template) + "/" +
+                             std::string(PatchWindowPaths::MessageBox) + "/" +
+                             std::string(PatchWindowPaths::BoxOk);
     expectOutput("player: the update window waits for: press " + path + "\n");
     child->send("press " + path + "\n");
     expectOutput("HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.1)");

@@ -147,7 +147,7 @@ TEST_F(StartUpAgainstServer, HostModeLogsTheStartUpInOrder) {
     // The flow's first status reached the window inside CheckUpdate's first step.
     auto* window = engineInstance->scenes().findComponent<PatchWindow>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->sceneObject().getComponentInChild<engine::TextLabel>("UIWindow/Slider/txt_tips")->text,
+    EXPECT_EQ(window->sceneObject().getComponentInChild<engine::TextLabel>(PatchWindowPaths::Tips)->text,
               "Initialize Packages！");
 
     ASSERT_TRUE(runConfirming([&] {
