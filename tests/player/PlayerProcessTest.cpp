@@ -10,6 +10,7 @@
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/Support/TemplatePaths.h"
+#include "platform/respkg/PackageManifest.h"
 #include "tests/player/ChildProcess.h"
 #include "tests/player/TerminalProcess.h"
 #include "tests/respkg/TestServer.h"
@@ -165,9 +166,13 @@ TEST_F(PlayerProcessTest, TheBuiltInListBehindAByteOrderMarkIsReadAndARefusedOne
         std::vector<std::string> downloaded;
     };
     const std::string changed = "assets_scenes_updatescene_ea48ee09.bundle";
-    const std::vector<std::string> all = {"assets_assetbundle_codes_3ce7b0a2.bundle",
-                                          "assets_assetbundle_localization_b86eaeef.bundle",
-                                          "assets_assetbundle_uiconfig_a439c2d2.bundle", changed};
+    std::vector<std::string> all; // the bundle files of 1.0.1 (the game code's name differs by build)
+    for (const auto& bundle : respkg::PackageManifest::parse(
+                                  testfiles::readText(contentBuild / "server" / packageFolder.substr(1) /
+                                                      "DefaultPackage_1.0.1.json"))
+                                  .bundles)
+        all.push_back(bundle.fileName);
+    ASSERT_EQ(all.size(), 4u);
     for (const Case& c : {Case{"ByteOrderMark", false, {changed}}, Case{"KeyGivenTwice", true, all}}) {
         SCOPED_TRACE(c.name);
         const fs::path content = root / c.name;
