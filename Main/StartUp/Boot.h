@@ -18,6 +18,7 @@
 
 #include "Main/AOTMetaConfig/AOTAssembliesConfig.h"
 #include "Main/Singleton/SceneSingleton.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/code/Assembly.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -37,7 +38,7 @@ public:
     static constexpr const char* LOCALIZATION_LOCATION =
         "Assets/AssetBundle/Localization/Localization.prefab";
     static constexpr const char* HOT_UPDATE_SCENE = "Assets/Scenes/UpdateScene/HotUpdateInit";
-    static constexpr const char* PATCH_WINDOW = "PatchWindow";
+    static constexpr const char* PATCH_WINDOW = PatchWindowPaths::Template.data();
     static constexpr const char* ServerAddressVariable = "QUELLHAVEN_RES_SERVER";
     static constexpr const char* ExtraCaFileVariable = "QUELLHAVEN_EXTRA_CA_FILE";
     static constexpr const char* DefaultResServerAddress = "https://127.0.0.1:8443";

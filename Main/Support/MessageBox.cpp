@@ -1,7 +1,9 @@
 #include "Main/Support/MessageBox.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Destroy.h"
 #include "platform/engine/Engine.h"
@@ -26,8 +28,8 @@ MessageBox::Shared& MessageBox::shared() {
     if (_disposed) throw engine::Error("MessageBox has been disposed");
     if (!_shared) {
         _shared.emplace();
-        _shared->_dialogTemplate =
-            engine::Engine::current().builtins().load<engine::ObjectTemplate>("MessageBox");
+        _shared->_dialogTemplate = engine::Engine::current().builtins().load<engine::ObjectTemplate>(
+            std::string(MessageBoxPaths::Template));
     }
     return *_shared;
 }
@@ -59,12 +61,12 @@ MessageBox::MessageBox(Token, const std::string& title) {
     dialogObject = engine::instantiate(*state._dialogTemplate);
     dialogObject->setName(title);
     try {
-        _title = GetComponent<engine::TextLabel>("TitleBg/Title");
-        _content = GetComponent<engine::TextLabel>("Content/Text");
-        _textOk = GetComponent<engine::RichTextLabel>("Buttons/Ok/Text");
-        _textNo = GetComponent<engine::RichTextLabel>("Buttons/No/Text");
-        GetComponent<engine::Button>("Buttons/Ok");
-        GetComponent<engine::Button>("Buttons/No");
+        _title = GetComponent<engine::TextLabel>(MessageBoxPaths::Title);
+        _content = GetComponent<engine::TextLabel>(MessageBoxPaths::Content);
+        _textOk = GetComponent<engine::RichTextLabel>(MessageBoxPaths::OkLabel);
+        _textNo = GetComponent<engine::RichTextLabel>(MessageBoxPaths::NoLabel);
+        GetComponent<engine::Button>(MessageBoxPaths::Ok);
+        GetComponent<engine::Button>(MessageBoxPaths::No);
     } catch (...) {
         engine::destroyImmediate(*dialogObject); // no half-made dialog is left on screen
         throw;
@@ -72,20 +74,20 @@ MessageBox::MessageBox(Token, const std::string& title) {
 }
 
 template <class T>
-engine::Handle<T> MessageBox::GetComponent(const std::string& path) {
+engine::Handle<T> MessageBox::GetComponent(std::string_view path) {
     T* component = dialogObject->getComponentInChild<T>(path);
     if (!component)
-        throw engine::Error("The MessageBox template has no " + std::string(T::TypeName) + " at \"" + path +
-                            "\".");
+        throw engine::Error("The MessageBox template has no " + std::string(T::TypeName) + " at \"" +
+                            std::string(path) + "\".");
     return component;
 }
 
 void MessageBox::bindButtons() {
     std::weak_ptr<MessageBox> self = weak_from_this();
-    GetComponent<engine::Button>("Buttons/Ok")->addClickListener([self] {
+    GetComponent<engine::Button>(MessageBoxPaths::Ok)->addClickListener([self] {
         if (auto box = self.lock()) box->OnClickOk();
     });
-    GetComponent<engine::Button>("Buttons/No")->addClickListener([self] {
+    GetComponent<engine::Button>(MessageBoxPaths::No)->addClickListener([self] {
         if (auto box = self.lock()) box->OnClickNo();
     });
 }
@@ -103,6 +105,7 @@ void MessageBox::Init(const std::string& title, const std::string& content, cons
 
 void MessageBox::HandleEvent(EventId id) {
     if (id != EventId::Ok && id != EventId::No) throw engine::ArgumentOutOfRange("id", static_cast<int>(id));
+    if (isHidden()) return;         // answered or closed already: it is in the pool once
     auto self = shared_from_this(); // the lists may hold the last reference
     setActive(dialogObject, false);
     if (_shared) {
@@ -111,11 +114,8 @@ void MessageBox::HandleEvent(EventId id) {
     }
     _isOk = id == EventId::Ok;
     _visible = false;
-    if (onComplete) {
-        auto handler = onComplete;
-        handler(id);
-        onComplete = nullptr;
-    }
+    // Cleared before the call: a handler that shows this dialog again may set the next handler.
+    if (auto handler = std::exchange(onComplete, nullptr)) handler(id);
 }
 
 void MessageBox::Hide() {

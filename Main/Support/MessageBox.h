@@ -1,5 +1,5 @@
 // A reusable modal dialog with a title, a content text and two buttons (OK and No) for game code.
-// Show() hands out a pooled dialog; the answer arrives through onComplete (called once, then cleared) or
+// Show() hands out a pooled dialog; the answer arrives through onComplete (cleared, then called once) or
 // by letting a routine wait on the dialog, which keeps waiting while the dialog is on screen.
 // Main thread only. After Dispose() the class is spent: Show() then fails with an error.
 #pragma once
@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Asset.h"
@@ -67,7 +68,7 @@ private:
     void OnClickOk() { HandleEvent(EventId::Ok); }
     void OnClickNo() { HandleEvent(EventId::No); }
     template <class T>
-    engine::Handle<T> GetComponent(const std::string& path);
+    engine::Handle<T> GetComponent(std::string_view path);
     void bindButtons();
     bool isHidden() const { return !_visible; }
 

@@ -5,6 +5,8 @@
 
 #include "Main/Support/BuildinFileListReader.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/JsonReader.h"
+#include "platform/engine/Log.h"
 
 void StreamingAssetsHelper::Init() {
     if (_isInit) return;
@@ -19,7 +21,11 @@ void StreamingAssetsHelper::Init() {
     in.seekg(0);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!in) return; // a damaged list counts as a missing one
-    if (auto names = BuildinFileListReader::Read(text)) _cacheData = std::move(*names);
+    try {
+        _cacheData = BuildinFileListReader::Read(text);
+    } catch (const engine::JsonError& error) {
+        engine::log::warning(std::string(error.what()) + "; no file counts as built in");
+    }
 }
 
 bool StreamingAssetsHelper::FileExists(const std::string& /*packageName*/, const std::string& fileName) {

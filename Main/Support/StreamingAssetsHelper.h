@@ -8,8 +8,8 @@
 class StreamingAssetsHelper final {
 public:
     StreamingAssetsHelper() = default;
-    // Reads the built-in list once; a missing or damaged list leaves it empty for the rest of the
-    // process. Logs nothing.
+    // Reads the built-in list once; a missing, unreadable or refused list leaves it empty for the rest of
+    // the process. A refused list is logged (a warning saying why); a missing one is not.
     static void Init();
     // Exact, case-sensitive lookup by file name; `packageName` is not used.
     static bool FileExists(const std::string& packageName, const std::string& fileName);

@@ -44,7 +44,8 @@ public:
 
     // The static method of this class (or a superclass) that a call of name with these arguments and this
     // result runs: the most specific whose parameters accept the arguments' types (a null reference fits
-    // any reference parameter). Throws JavaError (java.lang.NoSuchMethodException) when none fits.
+    // any reference parameter); a class's own method hides a superclass's with the same parameters.
+    // Throws JavaError (java.lang.NoSuchMethodException) when none fits or no fit is the most specific.
     jmethodID staticMethod(JNIEnv* env, std::string_view name, const JavaArguments& args, ResultKind result);
     // The static field name of the reference type typeName ("a.B"). Throws JavaError
     // (java.lang.NoSuchFieldError) when there is none.

@@ -26,7 +26,8 @@ public:
 
     // The static method is chosen by name, by the Java types of the arguments (a none text fits any
     // reference parameter, an object fits the parameter types its class is assignable to) and by the result;
-    // the most specific fit wins.
+    // the most specific fit wins, and a class's own method hides a superclass's with the same parameters.
+    // A call that fits several methods, none of them the most specific, is refused (JavaError).
     void callStatic(std::string_view method, const std::vector<JavaValue>& args) const;
     // None when Java answers null.
     std::optional<std::string> callStaticString(std::string_view method,

@@ -22,7 +22,8 @@ struct PlayerMessage {
 
 class PlayerMessageQueue {
 public:
-    // The queue that the player class's native method fills.
+    // The queue that the player class's native method fills. It outlives the process's static objects:
+    // at exit it is closed, and messages sent after that are dropped.
     static PlayerMessageQueue& instance();
 
     // Any thread.
@@ -31,6 +32,8 @@ public:
     // meanwhile wait for the next drain. When deliver throws, the messages after the failing one stay queued
     // at the front and the error reaches the caller.
     void drain(const std::function<void(const PlayerMessage&)>& deliver);
+    // Drops the messages queued and every later one.
+    void close();
 
 private:
     engine::LockedQueue<PlayerMessage> messages_;

@@ -158,11 +158,26 @@ TEST_F(BuiltinFolder, TheBuilderWritesTheListCompactAndTheReaderTakesItsNames) {
     EXPECT_EQ(BuildinFileListReader::Read(text), shipped);
 }
 
-TEST(BuildinFileList, ReadsTheRecordInAnyLayoutAndRefusesWhatIsNotIt) {
+// The reason a text is refused, or "" when it is read.
+std::string refusal(std::string_view json) {
+    try {
+        BuildinFileListReader::Read(json);
+    } catch (const engine::JsonError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string nested(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
+}
+
+TEST(BuildinFileList, ReadsTheRecordInAnyLayout) {
     using Names = std::unordered_set<std::string>;
     struct Case {
         std::string json;
-        std::optional<Names> expected;
+        Names expected;
     };
     const std::vector<Case> cases = {
         {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle","b_2.bundle"]}})",
@@ -172,21 +187,66 @@ TEST(BuildinFileList, ReadsTheRecordInAnyLayoutAndRefusesWhatIsNotIt) {
          Names{"a_1.bundle"}},
         {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["caf\u00e9.bundle"]}})",
          Names{"caf\xc3\xa9.bundle"}},
+        {"\xef\xbb\xbf{\"type\":\"BuildinFileManifest\",\"fields\":{\"BuildinFiles\":[\"a_1.bundle\"]}}",
+         Names{"a_1.bundle"}},
         {R"({"type":"BuildinFileManifest","fields":{}})", Names{}},
         {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":[]}})", Names{}},
-        {R"({"type":"OtherRecord","fields":{"BuildinFiles":["a_1.bundle"]}})", std::nullopt},
-        {R"({"fields":{"BuildinFiles":["a_1.bundle"]}})", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle")", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":"a_1.bundle"}})", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle",7]}})", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a\x01"]}})", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":[]})", std::nullopt},
-        {R"({"type":"BuildinFileManifest","fields":{}} {})", std::nullopt},
-        {R"(["a_1.bundle"])", std::nullopt},
-        {"", std::nullopt},
+        // Nested as deep as allowed, the record's own object and "fields" counted.
+        {R"({"type":"BuildinFileManifest","fields":{"Other":)" + nested(BuildinFileListReader::maxDepth - 2) +
+             "}}",
+         Names{}},
+        {R"({"type":"BuildinFileManifest","fields":{"Other":[{"x":1},{"x":2}]}})", Names{}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(BuildinFileListReader::Read(c.json), c.expected) << c.json;
+    for (const auto& c : cases) {
+        const std::string why = refusal(c.json);
+        EXPECT_EQ(why, "") << c.json;
+        if (why.empty()) {
+            EXPECT_EQ(BuildinFileListReader::Read(c.json), c.expected) << c.json;
+        }
+    }
+}
+
+TEST(BuildinFileList, RefusesWhatIsNotTheRecordSayingWhy) {
+    struct Case {
+        std::string json;
+        std::string why;
+    };
+    const std::string refused = "The built-in file list \"BuildinFileManifest\" is refused: ";
+    const std::vector<Case> cases = {
+        {R"({"type":"BuildinFileManifest","type":"BuildinFileManifest","fields":{}})",
+         "the key \"type\" is given twice at byte"},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle"],"BuildinFiles":[]}})",
+         "the key \"BuildinFiles\" is given twice at byte"},
+        {R"({"type":"BuildinFileManifest","fields":{},"fields":{"BuildinFiles":["a_1.bundle"]}})",
+         "the key \"fields\" is given twice at byte"},
+        {R"({"type":"BuildinFileManifest","fields":{"Other":[{"x":1,"x":2}]}})",
+         "the key \"x\" is given twice at byte"},
+        {R"({"type":"BuildinFileManifest","fields":{"Other":)" + nested(BuildinFileListReader::maxDepth - 1) +
+             "}}",
+         "values nested deeper than 256 at byte"},
+        {R"({"type":"BuildinFileManifest","extra":)" + nested(100000) + "}",
+         "values nested deeper than 256 at byte"},
+        {"\xef\xbb\xbf\xef\xbb\xbf{}", "the text is not a JSON object at byte 0"},
+        {R"({"type":"OtherRecord","fields":{"BuildinFiles":["a_1.bundle"]}})", "its type is \"OtherRecord\""},
+        {R"({"fields":{"BuildinFiles":["a_1.bundle"]}})", "it has no \"type\""},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle")",
+         "manifest is not valid JSON"},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":"a_1.bundle"}})",
+         "\"BuildinFiles\" is not a list"},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a_1.bundle",7]}})",
+         "\"BuildinFiles\" holds a value that is not a name"},
+        {R"({"type":"BuildinFileManifest","fields":{"BuildinFiles":["a\x01"]}})",
+         "manifest is not valid JSON"},
+        {R"({"type":"BuildinFileManifest","fields":[]})", "\"fields\" is not an object"},
+        {R"({"type":"BuildinFileManifest","fields":{}} {})", "manifest is not valid JSON"},
+        {R"(["a_1.bundle"])", "the text is not a JSON object"},
+        {"", "the text is not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        const std::string why = refusal(c.json);
+        EXPECT_EQ(why.rfind(refused, 0), 0u) << c.json.substr(0, 200) << ": " << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.json.substr(0, 200) << ": " << why;
+    }
 }
 
 // Each case runs in a child process: the built-in list is read once per process.
@@ -232,22 +292,53 @@ TEST_F(BuiltinQuery, WithoutTheListEveryQueryIsFalseAndALaterListChangesNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(BuiltinQuery, ADamagedListCountsAsMissingAndNothingIsLogged) {
-    const std::vector<std::string> damaged = {
-        R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle")",
-        R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": "a_1.bundle"}})", R"(["a_1.bundle"])"};
-    for (const auto& json : damaged) {
+TEST_F(BuiltinQuery, ARefusedListCountsAsMissingAndIsLoggedOnce) {
+    struct Case {
+        std::string json;
+        std::string why;
+    };
+    const std::vector<Case> refused = {
+        {R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle")", "not valid JSON"},
+        {R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": "a_1.bundle"}})", "is not a list"},
+        {R"(["a_1.bundle"])", "not a JSON object"},
+        {R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle"], "BuildinFiles": []}})",
+         "the key \"BuildinFiles\" is given twice"},
+        {R"({"type": "BuildinFileManifest", "fields": {"BuildinFiles": ["a_1.bundle"], "Deep": )" +
+             nested(1000) + "}}",
+         "nested deeper than"},
+    };
+    for (const auto& c : refused) {
         EXPECT_EXIT(
             {
-                auto engine = engineWith(json);
+                auto engine = engineWith(c.json);
                 engine::CapturingLogSink log;
                 engine::ScopedLogSink capture(log);
-                const bool listed = GameQueryServices().Query("DefaultPackage", "a_1.bundle", "1");
-                std::exit(!listed && log.entries.empty() ? 0 : 1);
+                const bool listed = GameQueryServices().Query("DefaultPackage", "a_1.bundle", "1") ||
+                                    StreamingAssetsHelper::FileExists("DefaultPackage", "a_1.bundle");
+                const auto warnings = log.texts(engine::LogLevel::Warning);
+                const bool loggedOnce = log.entries.size() == 1 && warnings.size() == 1 &&
+                                        warnings[0].find(c.why) != std::string::npos &&
+                                        warnings[0].ends_with("; no file counts as built in");
+                for (const auto& text : log.texts())
+                    std::fprintf(stderr, "logged: %s\n", text.c_str());
+                std::exit(!listed && loggedOnce ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")
-            << json;
+            << c.json.substr(0, 200);
     }
+}
+
+TEST_F(BuiltinQuery, AListWithAByteOrderMarkIsRead) {
+    EXPECT_EXIT(
+        {
+            auto engine = engineWith("\xef\xbb\xbf{\"type\": \"BuildinFileManifest\", \"fields\": "
+                                     "{\"BuildinFiles\": [\"a_1.bundle\"]}}");
+            engine::CapturingLogSink log;
+            engine::ScopedLogSink capture(log);
+            const bool listed = GameQueryServices().Query("DefaultPackage", "a_1.bundle", "1");
+            std::exit(listed && log.entries.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(BuiltinQuery, AListWithoutBuildinFilesCountsAsEmpty) {

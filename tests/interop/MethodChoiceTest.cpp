@@ -60,6 +60,14 @@ std::vector<Choice> choices() {
         {"NoneText", overloads, "nullable", args({text(std::nullopt)}), "nullable(String)"},
         {"NullObject", overloads, "nullable", args({JavaObject()}), "nullable(String)"},
         {"Inherited", "com.quellhaven.tests.Overloads$Kitten", "family", args({}), "family(Cat)"},
+        {"OwnHidesBase", "com.quellhaven.tests.Overloads$Cat", "own", args({text("a")}), "Cat.own(String)"},
+        {"BaseOwn", "com.quellhaven.tests.Overloads$Animal", "own", args({text("a")}), "Animal.own(String)"},
+        {"NearestOwn", "com.quellhaven.tests.Overloads$Kitten", "own", args({text("a")}), "Cat.own(String)"},
+        {"InheritedMoreSpecific", "com.quellhaven.tests.Overloads$Cat", "kind", args({text("a")}),
+         "Animal.kind(String)"},
+        {"OwnLessSpecific", "com.quellhaven.tests.Overloads$Cat", "kind", args({cat}), "Cat.kind(Object)"},
+        {"NotAmbiguousForText", overloads, "textOrBytes", args({text("a")}), "textOrBytes(String)"},
+        {"NotAmbiguousForBytes", overloads, "textOrBytes", args({java::JavaBytes{1}}), "textOrBytes(byte[])"},
     };
 }
 
@@ -149,6 +157,39 @@ TEST(MethodChoice, NoFitFailsEveryTimeAlsoAfterAFitForOtherTypes) {
             EXPECT_NE(failure.find(noFit.message), std::string::npos) << noFit.name << ": " << failure;
         }
         fits();
+    }
+}
+
+TEST(MethodChoice, AmbiguousCallIsRefusedNamingTheCandidatesEveryTime) {
+    const JavaClass owner(overloads);
+    struct Ambiguous {
+        const char* name;
+        std::function<void()> call;
+        std::vector<std::string> candidates;
+    };
+    const std::string prefix = "public static java.lang.String com.quellhaven.tests.Overloads.";
+    const std::vector<Ambiguous> cases{
+        {"TextIsBoth",
+         [&] { owner.callStaticString("which2", {text("a")}); },
+         {prefix + "which2(java.lang.CharSequence)", prefix + "which2(java.lang.Comparable)"}},
+        {"NoneFitsBoth",
+         [&] { owner.callStaticString("textOrBytes", {text(std::nullopt)}); },
+         {prefix + "textOrBytes(byte[])", prefix + "textOrBytes(java.lang.String)"}},
+        {"NullObjectFitsBoth",
+         [&] { owner.callStaticString("textOrBytes", {JavaObject()}); },
+         {prefix + "textOrBytes(byte[])", prefix + "textOrBytes(java.lang.String)"}},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Ambiguous& ambiguous : cases) {
+            const std::string failure = failureOf(ambiguous.call);
+            EXPECT_EQ(failure.rfind("java.lang.NoSuchMethodException: ", 0), 0u)
+                << ambiguous.name << ": " << failure;
+            EXPECT_NE(failure.find(" is ambiguous between " + ambiguous.candidates[0] + " and " +
+                                   ambiguous.candidates[1]),
+                      std::string::npos)
+                << ambiguous.name << ": " << failure;
+        }
+        EXPECT_EQ(owner.callStaticString("textOrBytes", {text("a")}), Text("textOrBytes(String)"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/java/JavaClass.h"
 #include "platform/java/PlayerMessageQueue.h"
 
@@ -30,6 +32,31 @@ TEST(PlayerMessages, FromAJavaThreadComeOutInArrivalOrder) {
     EXPECT_EQ(delivered[40].operation, "onBare");
     EXPECT_EQ(delivered[40].text, std::nullopt);
     EXPECT_TRUE(drainAll().empty());
+}
+
+// Registered before the queue is first used, so it runs after the queue's own step at exit: it sends one
+// more message, and exits 0 only when nothing of it can be drained.
+void sendAfterShutdown() {
+    PlayerMessageQueue::instance().push({"NativeInternalObject", "onLate", std::nullopt});
+    std::size_t delivered = 0;
+    PlayerMessageQueue::instance().drain([&](const PlayerMessage&) { ++delivered; });
+    std::_Exit(delivered == 0 ? 0 : 3);
+}
+
+TEST(PlayerMessages, SentWhileAndAfterTheProcessExitsAreDropped) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts a JVM of its own
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EXIT(
+            {
+                std::atexit(sendAfterShutdown);
+                java::JavaClass("com.quellhaven.tests.JavaThreads")
+                    .callStatic("sendFromDaemons",
+                                {std::optional<std::string>("NativeInternalObject"), std::int32_t{4}});
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "run " << run;
+    }
 }
 
 TEST(PlayerMessages, AFailingDeliveryKeepsTheMessagesAfterIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Main/Support/MessageBox.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Scenes.h"
 #include "tests/engine/EngineFixture.h"
@@ -35,10 +36,10 @@ class MessageBoxTest : public enginetest::EngineFixture {
 protected:
     MessageBoxTest() : EngineFixture(QH_BUILTIN_DIR) { MessageBoxProbe::reset(); }
 
-    static void press(const MessageBox& box, const char* button) {
-        ASSERT_TRUE(box.dialogObject->getComponentInChild<Button>(std::string("Buttons/") + button)->press());
+    static void press(const MessageBox& box, std::string_view button) {
+        ASSERT_TRUE(box.dialogObject->getComponentInChild<Button>(button)->press());
     }
-    static std::string text(const MessageBox& box, const char* path) {
+    static std::string text(const MessageBox& box, std::string_view path) {
         if (auto* label = box.dialogObject->getComponentInChild<TextLabel>(path)) return label->text;
         return box.dialogObject->getComponentInChild<RichTextLabel>(path)->text;
     }
@@ -46,7 +47,7 @@ protected:
         std::size_t n = 0;
         for (auto* scene : engine.scenes().loaded())
             for (auto& root : scene->roots())
-                if (root->find("Buttons/Ok")) ++n;
+                if (root->find(MessageBoxPaths::Ok)) ++n;
         return n;
     }
 };
@@ -54,10 +55,10 @@ protected:
 TEST_F(MessageBoxTest, ShowFillsTextsLogsAndDefaultsButtonLabels) {
     auto box = MessageBox::Show("Update", "New version found");
     EXPECT_EQ(box->dialogObject->name(), "Update");
-    EXPECT_EQ(text(*box, "TitleBg/Title"), "Update");
-    EXPECT_EQ(text(*box, "Content/Text"), "New version found");
-    EXPECT_EQ(text(*box, "Buttons/Ok/Text"), "确定");
-    EXPECT_EQ(text(*box, "Buttons/No/Text"), "取消");
+    EXPECT_EQ(text(*box, MessageBoxPaths::Title), "Update");
+    EXPECT_EQ(text(*box, MessageBoxPaths::Content), "New version found");
+    EXPECT_EQ(text(*box, MessageBoxPaths::OkLabel), "确定");
+    EXPECT_EQ(text(*box, MessageBoxPaths::NoLabel), "取消");
     EXPECT_TRUE(box->isOk());
     EXPECT_EQ(log.texts(),
               (std::vector<std::string>{"[Message Box - Title Update] : New version found",
@@ -68,7 +69,7 @@ TEST_F(MessageBoxTest, AnsweredDialogIsReusedWithNewTextsAndNoSecondObject) {
     auto first = MessageBox::Show("A", "a", "Yes", "Nope");
     std::vector<MessageBox::EventId> answers;
     first->onComplete = [&](MessageBox::EventId id) { answers.push_back(id); };
-    press(*first, "No");
+    press(*first, MessageBoxPaths::No);
     EXPECT_FALSE(first->isOk());
     EXPECT_FALSE(first->dialogObject->activeSelf());
     EXPECT_EQ(answers, std::vector<MessageBox::EventId>{MessageBox::EventId::No});
@@ -78,7 +79,7 @@ TEST_F(MessageBoxTest, AnsweredDialogIsReusedWithNewTextsAndNoSecondObject) {
     EXPECT_EQ(second, first);
     EXPECT_TRUE(second->dialogObject->activeSelf());
     EXPECT_EQ(second->dialogObject->name(), "A"); // reuse keeps the object's name
-    EXPECT_EQ(text(*second, "Content/Text"), "b");
+    EXPECT_EQ(text(*second, MessageBoxPaths::Content), "b");
     EXPECT_TRUE(second->isOk());
     EXPECT_EQ(dialogObjects(), 1u);
 }
@@ -117,17 +118,47 @@ TEST_F(MessageBoxTest, SecondCloseDoesNotPoolTheDialogTwice) {
     EXPECT_NE(MessageBox::Show("C", "c"), a);
 }
 
-TEST_F(MessageBoxTest, HandlerThatShowsAgainGetsSameDialogAndItsNewHandlerIsCleared) {
-    auto box = MessageBox::Show("A", "a");
-    std::shared_ptr<MessageBox> reshown;
-    box->onComplete = [&](MessageBox::EventId) {
-        reshown = MessageBox::Show("B", "b");
-        reshown->onComplete = [](MessageBox::EventId) {};
+TEST_F(MessageBoxTest, AnswerToAHiddenDialogDoesNothing) {
+    for (const char* hiddenBy : {"Ok", "Close"}) {
+        SCOPED_TRACE(hiddenBy);
+        MessageBoxProbe::reset();
+        auto box = MessageBox::Show("A", "a");
+        std::vector<MessageBox::EventId> answers;
+        box->onComplete = [&](MessageBox::EventId id) { answers.push_back(id); };
+        if (std::string_view(hiddenBy) == "Close")
+            box->Close();
+        else
+            press(*box, MessageBoxPaths::Ok);
+        const auto answersBefore = answers;
+        const bool handlerBefore = static_cast<bool>(box->onComplete);
+        MessageBoxProbe::answer(*box, static_cast<int>(MessageBox::EventId::No));
+        EXPECT_EQ(answers, answersBefore);
+        EXPECT_EQ(static_cast<bool>(box->onComplete), handlerBefore);
+        EXPECT_TRUE(box->isOk());
+        EXPECT_EQ(MessageBoxProbe::hidden(), std::vector<MessageBox*>{box.get()});
+        EXPECT_EQ(MessageBox::Show("B", "b"), box);
+        EXPECT_NE(MessageBox::Show("C", "c"), box);
+    }
+}
+
+TEST_F(MessageBoxTest, HandlerThatShowsTheNextDialogKeepsTheHandlerItSets) {
+    auto box = MessageBox::Show("First", "Continue?");
+    std::vector<std::string> answers;
+    box->onComplete = [&](MessageBox::EventId first) {
+        answers.push_back(first == MessageBox::EventId::Ok ? "first ok" : "first no");
+        auto next = MessageBox::Show("Second", "Sure?");
+        next->onComplete = [&](MessageBox::EventId second) {
+            answers.push_back(second == MessageBox::EventId::Ok ? "second ok" : "second no");
+        };
     };
-    press(*box, "Ok");
-    EXPECT_EQ(reshown, box);
+    press(*box, MessageBoxPaths::Ok);
+    EXPECT_EQ(answers, std::vector<std::string>{"first ok"});
+    EXPECT_TRUE(box->dialogObject->activeSelf()); // the pooled box came back for the second question
+    EXPECT_EQ(text(*box, MessageBoxPaths::Content), "Sure?");
+    ASSERT_TRUE(box->onComplete);
+    press(*box, MessageBoxPaths::No);
+    EXPECT_EQ(answers, (std::vector<std::string>{"first ok", "second no"}));
     EXPECT_FALSE(box->onComplete);
-    EXPECT_TRUE(box->dialogObject->activeSelf());
 }
 
 TEST_F(MessageBoxTest, AnswerOutsideEventIdFailsBeforeAnythingChanges) {
@@ -177,10 +208,11 @@ TEST_F(MessageBoxTest, RoutineWaitingByReferenceKeepsItsDialogThroughDispose) {
 
 TEST_F(MessageBoxTest, RoutineWaitingOnDialogResumesInFirstFrameAfterAnswer) {
     struct Case {
-        const char* answer;
+        std::string_view answer; // a button, or "Close"
         bool expectOk;
     };
-    for (const Case& c : {Case{"Ok", true}, Case{"No", false}, Case{"Close", true}}) {
+    for (const Case& c :
+         {Case{MessageBoxPaths::Ok, true}, Case{MessageBoxPaths::No, false}, Case{"Close", true}}) {
         SCOPED_TRACE(c.answer);
         auto box = MessageBox::Show("A", "a");
         auto& waiter = engine::SceneObject::create("Waiter")->addComponent<Waiter>();
@@ -188,7 +220,7 @@ TEST_F(MessageBoxTest, RoutineWaitingOnDialogResumesInFirstFrameAfterAnswer) {
         frame();
         frame();
         EXPECT_EQ(waiter.resumedAt, -1);
-        if (std::string(c.answer) == "Close")
+        if (c.answer == "Close")
             box->Close();
         else
             press(*box, c.answer);
@@ -208,7 +240,7 @@ TEST_F(MessageBoxTest, RoutineWaitingOnReusedDialogKeepsWaitingForTheNewUse) {
     MessageBox::Show("B", "b"); // reused before the routine looks again
     frame();
     EXPECT_EQ(waiter.resumedAt, -1);
-    press(*box, "Ok");
+    press(*box, MessageBoxPaths::Ok);
     frame();
     EXPECT_NE(waiter.resumedAt, -1);
 }

@@ -1,5 +1,6 @@
 // The player executable as a person runs it: against a loopback resource server, reading the status area
 // from its output and answering boxes on its standard input.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
+#include "Main/Support/TemplatePaths.h"
+#include "platform/respkg/PackageManifest.h"
 #include "tests/player/ChildProcess.h"
 #include "tests/player/TerminalProcess.h"
 #include "tests/respkg/TestServer.h"
@@ -76,7 +79,9 @@ TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTh
     child->send("\n");
     expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
     // The hidden template box of the same name is still in the window: the typed path reaches the shown one.
-    const std::string path = "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok";
+    const std::string path = "Canvas/" + std::string(PatchWindowPaths::Template) + "/" +
+                             std::string(PatchWindowPaths::MessageBox) + "/" +
+                             std::string(PatchWindowPaths::BoxOk);
     expectOutput("player: the update window waits for: press " + path + "\n");
     child->send("press " + path + "\n");
     expectOutput("HotUpdateMain: game code running: Welcome to Quellhaven (package 1.0.1)");
@@ -153,6 +158,55 @@ TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNa
     EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
     EXPECT_THAT(child->errors(),
                 HasSubstr("[warning] player: download of " + bundle + " failed: HTTP status 404\n"));
+}
+
+// The shipped list, rewritten: behind a byte-order mark it still spares every built-in file its download; a
+// list the reader refuses is logged once and every file of the package comes from the server.
+TEST_F(PlayerProcessTest, TheBuiltInListBehindAByteOrderMarkIsReadAndARefusedOneIsLoggedOnce) {
+    struct Case {
+        const char* name;
+        bool refused;
+        std::vector<std::string> downloaded;
+    };
+    const std::string changed = "assets_scenes_updatescene_ea48ee09.bundle";
+    std::vector<std::string> all; // the bundle files of 1.0.1 (the game code's name differs by build)
+    for (const auto& bundle : respkg::PackageManifest::parse(
+                                  testfiles::readText(contentBuild / "server" / packageFolder.substr(1) /
+                                                      "DefaultPackage_1.0.1.json"))
+                                  .bundles)
+        all.push_back(bundle.fileName);
+    ASSERT_EQ(all.size(), 4u);
+    for (const Case& c : {Case{"ByteOrderMark", false, {changed}}, Case{"KeyGivenTwice", true, all}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = root / c.name;
+        fs::copy(contentBuild / "player", content, fs::copy_options::recursive);
+        const fs::path list = content / "builtin/BuildinFileManifest.record.json";
+        std::string text = testfiles::readText(list);
+        ASSERT_EQ(text.front(), '{');
+        text.insert(1, c.refused ? R"("type":"BuildinFileManifest",)" : "");
+        testfiles::writeText(list, "\xef\xbb\xbf" + text);
+        server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+        child = std::make_unique<ChildProcess>(std::vector<std::string>{
+            player, "--content", content.string(), "--data", (root / c.name / "data").string(), "--server",
+            server->baseUrl(), "--auto-confirm"});
+        EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+        EXPECT_THAT(child->output(), HasSubstr("HotUpdateMain: game code running")) << child->transcript();
+        for (const std::string& bundle : all) {
+            const bool expected =
+                std::find(c.downloaded.begin(), c.downloaded.end(), bundle) != c.downloaded.end();
+            EXPECT_EQ(server->requestsFor(packageFolder + "/" + bundle), expected ? 1 : 0) << bundle;
+        }
+        const std::string warning = "[warning] The built-in file list \"BuildinFileManifest\" is refused: ";
+        const std::string errors = child->errors();
+        const auto first = errors.find(warning);
+        EXPECT_EQ(first != std::string::npos, c.refused) << child->transcript();
+        if (first != std::string::npos) {
+            EXPECT_THAT(errors.substr(first), HasSubstr("the key \"type\" is given twice"));
+            EXPECT_EQ(errors.find(warning, first + 1), std::string::npos) << "logged once";
+        }
+        child.reset();
+        server.reset();
+    }
 }
 
 // Files of `folder` (recursively; none when it does not exist), for what a run left in the cache.

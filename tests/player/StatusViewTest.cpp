@@ -6,6 +6,7 @@
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/MainComponents.h"
 #include "Main/Support/MessageBox.h"
+#include "Main/Support/TemplatePaths.h"
 #include "StatusView.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -16,8 +17,10 @@ namespace playertest {
 namespace {
 
 using P = PatchEventDefine;
-const std::string okPath = "Canvas/PatchWindow/UIWindow/MessgeBox/btn_ok";
-const std::string secondOkPath = "Canvas/PatchWindow/UIWindow/MessgeBox#2/btn_ok";
+const std::string boxPath =
+    "Canvas/" + std::string(PatchWindowPaths::Template) + "/" + std::string(PatchWindowPaths::MessageBox);
+const std::string okPath = boxPath + "/" + std::string(PatchWindowPaths::BoxOk);
+const std::string secondOkPath = boxPath + "#2/" + std::string(PatchWindowPaths::BoxOk);
 
 class StatusViewTest : public ::testing::Test {
 protected:
@@ -25,8 +28,9 @@ protected:
         registerMainComponents(engine.components());
         engine.messageBus().initialize();
         canvas = engine::SceneObject::create("Canvas");
-        window =
-            engine::instantiate(*engine.builtins().load<engine::ObjectTemplate>("PatchWindow"), canvas.get());
+        window = engine::instantiate(
+            *engine.builtins().load<engine::ObjectTemplate>(std::string(PatchWindowPaths::Template)),
+            canvas.get());
     }
     static engine::EngineSettings settings() {
         engine::EngineSettings s;
@@ -78,8 +82,9 @@ TEST_F(StatusViewTest, ShowsDialogsAndAnswersTheFrontOneWithItsKeys) {
     auto second = MessageBox::Show("Save", "Save first?", "Yes", "No");
     second->onComplete = [&](MessageBox::EventId id) { answers.push_back(id); };
     ASSERT_EQ(view().dialogs.size(), 2u);
-    EXPECT_EQ(view().dialogs[0],
-              (DialogView{"Quit", "Leave the game?", "确定", "取消", "Quit/Buttons/Ok", "Quit/Buttons/No"}));
+    EXPECT_EQ(view().dialogs[0], (DialogView{"Quit", "Leave the game?", "确定", "取消",
+                                             "Quit/" + std::string(MessageBoxPaths::Ok),
+                                             "Quit/" + std::string(MessageBoxPaths::No)}));
     EXPECT_EQ(view().dialogs[1].title, "Save");
 
     type("n");

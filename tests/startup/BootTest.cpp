@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
+#include "Main/Support/TemplatePaths.h"
 #include "tests/startup/StartUpFixture.h"
 
 struct BootProbe {
@@ -275,7 +276,7 @@ TEST_P(BrokenUpdateWindow, EndsTheSequenceBeforeTheFlowStarts) {
         in.close();
         auto& ui = windowTemplate["children"][0]["children"];
         for (auto it = ui.begin(); it != ui.end(); ++it)
-            if ((*it)["name"] == "MessgeBox") {
+            if ((*it)["name"] == PatchWindowPaths::BoxName) {
                 ui.erase(it);
                 break;
             }

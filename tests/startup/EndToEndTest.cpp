@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,7 +101,8 @@ TEST_F(StartUpAgainstServer, UpdatesTheBuiltInVersionToTheServersAndRunsItsGameC
     ASSERT_TRUE(
         runUntil([&] { return logged("[Message Box - Title Quellhaven] : Start the adventure?"); }, 100))
         << allLog();
-    engine::SceneObject* ok = engine::findShownObject(engineInstance->scenes(), "Quellhaven/Buttons/Ok");
+    engine::SceneObject* ok =
+        engine::findShownObject(engineInstance->scenes(), "Quellhaven/" + std::string(MessageBoxPaths::Ok));
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(ok->getComponent<engine::Button>()->press());
     ASSERT_TRUE(runUntil([&] { return engineInstance->application().quitRequested(); }, 100));
@@ -156,7 +158,7 @@ TEST_F(StartUpAgainstServer, HostModeLogsTheStartUpInOrder) {
     // The flow's first status reached the window inside CheckUpdate's first step.
     auto* window = engineInstance->scenes().findComponent<PatchWindow>();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->sceneObject().getComponentInChild<engine::TextLabel>("UIWindow/Slider/txt_tips")->text,
+    EXPECT_EQ(window->sceneObject().getComponentInChild<engine::TextLabel>(PatchWindowPaths::Tips)->text,
               "Initialize Packages！");
 
     ASSERT_TRUE(runConfirming([&] {

@@ -18,6 +18,7 @@
 #include "Main/StartUp/AssetManager.h"
 #include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/PatchWindow.h"
+#include "Main/Support/TemplatePaths.h"
 #include "QuorinSDK/QuorinSDKComponents.h"
 #include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
 #include "platform/engine/Button.h"
@@ -161,7 +162,8 @@ protected:
         engine::Button* found = nullptr;
         engineInstance->scenes().forEachComponent([&](engine::Component& c) {
             auto* button = dynamic_cast<engine::Button*>(&c);
-            if (!found && button && button->isActiveAndAlive() && button->sceneObject().name() == "btn_ok")
+            if (!found && button && button->isActiveAndAlive() &&
+                button->sceneObject().name() == PatchWindowPaths::BoxOk)
                 found = button;
         });
         return found && found->press();

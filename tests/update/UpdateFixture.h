@@ -18,6 +18,7 @@
 #include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/StartUp/PatchLogic/PatchOperation.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Destroy.h"
@@ -127,7 +128,8 @@ protected:
     }
 
     engine::SceneObject& openWindow() {
-        auto windowTemplate = engineInstance->builtins().load<engine::ObjectTemplate>("PatchWindow");
+        auto windowTemplate =
+            engineInstance->builtins().load<engine::ObjectTemplate>(std::string(PatchWindowPaths::Template));
         EXPECT_TRUE(windowTemplate);
         window = engine::instantiate(*windowTemplate);
         return *window;
@@ -143,24 +145,26 @@ protected:
     // Every box clone (shown or hidden), in sibling order; the template box is not among them.
     std::vector<engine::SceneObject*> allBoxes() const {
         std::vector<engine::SceneObject*> out;
-        engine::SceneObject* ui = window->find("UIWindow");
-        engine::SceneObject* templateBox = window->find("UIWindow/MessgeBox");
+        engine::SceneObject* ui = window->find(PatchWindowPaths::Content);
+        engine::SceneObject* templateBox = window->find(PatchWindowPaths::MessageBox);
         for (std::size_t i = 0; i < ui->childCount(); ++i) {
             engine::SceneObject& child = ui->child(i);
-            if (&child != templateBox && child.find("btn_ok")) out.push_back(&child);
+            if (&child != templateBox && child.find(PatchWindowPaths::BoxOk)) out.push_back(&child);
         }
         return out;
     }
     static std::string boxText(const engine::SceneObject* box) {
-        return box->getComponentInChild<engine::TextLabel>("txt_content")->text;
+        return box->getComponentInChild<engine::TextLabel>(PatchWindowPaths::BoxText)->text;
     }
     static bool pressOk(engine::SceneObject* box) {
-        return box->getComponentInChild<engine::Button>("btn_ok")->press();
+        return box->getComponentInChild<engine::Button>(PatchWindowPaths::BoxOk)->press();
     }
     std::string tips() const {
-        return window->getComponentInChild<engine::TextLabel>("UIWindow/Slider/txt_tips")->text;
+        return window->getComponentInChild<engine::TextLabel>(PatchWindowPaths::Tips)->text;
     }
-    float slider() const { return window->getComponentInChild<engine::Slider>("UIWindow/Slider")->value; }
+    float slider() const {
+        return window->getComponentInChild<engine::Slider>(PatchWindowPaths::Slider)->value;
+    }
 
     fs::path root;
     std::shared_ptr<engine::ManualClock> clock = std::make_shared<engine::ManualClock>();

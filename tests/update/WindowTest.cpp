@@ -41,7 +41,7 @@ protected:
 
 TEST_F(WindowTest, CreationShowsTheGreetingHidesTheTemplateBoxAndListensToTheSevenMessages) {
     EXPECT_EQ(tips(), "Initializing the game world !");
-    EXPECT_FALSE(window->find("UIWindow/MessgeBox")->activeSelf());
+    EXPECT_FALSE(window->find(PatchWindowPaths::MessageBox)->activeSelf());
     EXPECT_TRUE(allBoxes().empty());
     EXPECT_EQ(windowListeners(), 7u + recorderListeners);
     EXPECT_FLOAT_EQ(slider(), 0.0f); // the template's value until the first progress message

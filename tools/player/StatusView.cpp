@@ -4,6 +4,7 @@
 
 #include "Main/StartUp/Boot.h"
 #include "Main/StartUp/PatchLogic/PatchWindow.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ShownObjectPath.h"
@@ -26,30 +27,30 @@ std::string buttonPath(engine::Engine& engine, const engine::SceneObject& object
 void readWindow(engine::Engine& engine, const PatchWindow& window, StatusView& view) {
     const engine::SceneObject& root = window.sceneObject();
     view.windowShown = true;
-    view.status = textAt<engine::TextLabel>(root, "UIWindow/Slider/txt_tips");
-    if (const auto* slider = root.getComponentInChild<engine::Slider>("UIWindow/Slider")) {
+    view.status = textAt<engine::TextLabel>(root, PatchWindowPaths::Tips);
+    if (const auto* slider = root.getComponentInChild<engine::Slider>(PatchWindowPaths::Slider)) {
         const float range = slider->maxValue - slider->minValue;
         view.progress = range > 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
     }
-    const engine::SceneObject* boxes = root.find("UIWindow");
+    const engine::SceneObject* boxes = root.find(PatchWindowPaths::Content);
     for (std::size_t i = 0; boxes && i < boxes->childCount(); ++i) {
         const engine::SceneObject& box = boxes->child(i);
-        if (box.isDestroyed() || !box.activeSelf() || box.name() != "MessgeBox") continue;
-        view.boxes.push_back({textAt<engine::TextLabel>(box, "txt_content"),
-                              textAt<engine::TextLabel>(box, "btn_ok/Text"),
-                              buttonPath(engine, box, "btn_ok")});
+        if (box.isDestroyed() || !box.activeSelf() || box.name() != PatchWindowPaths::BoxName) continue;
+        view.boxes.push_back({textAt<engine::TextLabel>(box, PatchWindowPaths::BoxText),
+                              textAt<engine::TextLabel>(box, PatchWindowPaths::BoxOkLabel),
+                              buttonPath(engine, box, PatchWindowPaths::BoxOk)});
     }
 }
 
 // A shown top-level object built from the dialog template: a title, a content and two buttons.
 void readDialog(engine::Engine& engine, const engine::SceneObject& object, StatusView& view) {
     if (object.isDestroyed() || !object.activeSelf()) return;
-    DialogView dialog{textAt<engine::TextLabel>(object, "TitleBg/Title"),
-                      textAt<engine::TextLabel>(object, "Content/Text"),
-                      textAt<engine::RichTextLabel>(object, "Buttons/Ok/Text"),
-                      textAt<engine::RichTextLabel>(object, "Buttons/No/Text"),
-                      buttonPath(engine, object, "Buttons/Ok"),
-                      buttonPath(engine, object, "Buttons/No")};
+    DialogView dialog{textAt<engine::TextLabel>(object, MessageBoxPaths::Title),
+                      textAt<engine::TextLabel>(object, MessageBoxPaths::Content),
+                      textAt<engine::RichTextLabel>(object, MessageBoxPaths::OkLabel),
+                      textAt<engine::RichTextLabel>(object, MessageBoxPaths::NoLabel),
+                      buttonPath(engine, object, MessageBoxPaths::Ok),
+                      buttonPath(engine, object, MessageBoxPaths::No)};
     if (!dialog.okPath.empty() && !dialog.noPath.empty()) view.dialogs.push_back(std::move(dialog));
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Main/StartUp/PatchLogic/PatchWindow.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -30,7 +31,8 @@ void UpdateWindowButtons::onFrame() {
     std::map<std::string, engine::Handle<engine::Button>> visible;
     engine_.scenes().forEachComponent([&](engine::Component& component) {
         auto* button = dynamic_cast<engine::Button*>(&component);
-        if (!button || !button->isActiveAndAlive() || button->sceneObject().name() != "btn_ok") return;
+        if (!button || !button->isActiveAndAlive() || button->sceneObject().name() != PatchWindowPaths::BoxOk)
+            return;
         if (insideUpdateWindow(button->sceneObject()))
             visible[engine::shownPathOf(engine_.scenes(), button->sceneObject())] = button;
     });

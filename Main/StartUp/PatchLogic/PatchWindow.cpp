@@ -5,6 +5,7 @@
 #include "Main/EventDefine/EventTypeName.h"
 #include "Main/EventDefine/PatchEventDefine.h"
 #include "Main/EventDefine/UserEventDefine.h"
+#include "Main/Support/TemplatePaths.h"
 #include "platform/engine/Error.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/engine/Locale.h"
@@ -46,12 +47,12 @@ engine::SceneObject& requiredObject(engine::SceneObject& root, std::string_view 
 
 void PatchWindow::onCreate() {
     engine::SceneObject& root = sceneObject();
-    _slider = &required<engine::Slider>(root, "UIWindow/Slider");
-    _tips = &required<engine::TextLabel>(root, "UIWindow/Slider/txt_tips");
+    _slider = &required<engine::Slider>(root, PatchWindowPaths::Slider);
+    _tips = &required<engine::TextLabel>(root, PatchWindowPaths::Tips);
     _tips->text = "Initializing the game world !";
-    engine::SceneObject& box = requiredObject(root, "UIWindow/MessgeBox");
-    required<engine::TextLabel>(box, "txt_content");
-    required<engine::Button>(box, "btn_ok");
+    engine::SceneObject& box = requiredObject(root, PatchWindowPaths::MessageBox);
+    required<engine::TextLabel>(box, PatchWindowPaths::BoxText);
+    required<engine::Button>(box, PatchWindowPaths::BoxOk);
     _messageBoxObj = &box;
     box.setActive(false);
 
@@ -142,8 +143,8 @@ void PatchWindow::ShowMessageBox(const std::string& content, const std::function
 
 void PatchWindow::MessageBox::Create(engine::SceneObject& cloneObject) {
     _cloneObject = &cloneObject;
-    _content = &required<engine::TextLabel>(cloneObject, "txt_content");
-    _btnOK = &required<engine::Button>(cloneObject, "btn_ok");
+    _content = &required<engine::TextLabel>(cloneObject, PatchWindowPaths::BoxText);
+    _btnOK = &required<engine::Button>(cloneObject, PatchWindowPaths::BoxOk);
     _btnOK->addClickListener([weak = weak_from_this()] {
         if (auto self = weak.lock()) self->OnClickYes();
     });

@@ -1,8 +1,8 @@
 // The update window: shows the update flow's status text, download progress and one-button message boxes.
 // It hears the flow only through the PatchEventDefine messages and answers only through the
 // UserEventDefine messages that its boxes' OK buttons post. Listeners live from creation to destruction.
-// Made from the built-in template "PatchWindow" ("UIWindow/Slider", "UIWindow/Slider/txt_tips",
-// "UIWindow/MessgeBox" with "txt_content" and "btn_ok"). Main thread only.
+// Made from the built-in template "PatchWindow", whose children PatchWindowPaths names
+// (Main/Support/TemplatePaths.h). Main thread only.
 #pragma once
 
 #include <functional>

@@ -63,6 +63,25 @@ public final class JavaThreads {
         thread.join();
     }
 
+    /**
+     * Starts threads daemon threads that send messages to objectName without end, and returns once each has
+     * sent one: they are still sending when the process exits.
+     */
+    public static void sendFromDaemons(String objectName, int threads) throws InterruptedException {
+        java.util.concurrent.CountDownLatch started = new java.util.concurrent.CountDownLatch(threads);
+        for (int t = 0; t < threads; t++) {
+            Thread thread = new Thread(() -> {
+                for (long i = 0;; i++) {
+                    GamePlayer.sendMessage(objectName, "onMessage", "m" + i);
+                    if (i == 0) started.countDown();
+                }
+            }, "daemon-sender-" + t);
+            thread.setDaemon(true);
+            thread.start();
+        }
+        started.await();
+    }
+
     /** Echoes its arguments as one text; for checking values that cross into Java. */
     public static String echo(String text, int number, boolean flag, float real, byte[] bytes, Object object) {
         StringBuilder out = new StringBuilder();

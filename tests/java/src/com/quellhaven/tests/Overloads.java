@@ -4,12 +4,30 @@ package com.quellhaven.tests;
 public final class Overloads {
     private Overloads() {}
 
-    public static class Animal {}
+    public static class Animal {
+        /** Hidden in Cat by Cat's own. */
+        public static String own(String value) {
+            return "Animal.own(String)";
+        }
+
+        /** Inherited by Cat, and more specific than Cat's own kind(Object). */
+        public static String kind(String value) {
+            return "Animal.kind(String)";
+        }
+    }
 
     public static class Cat extends Animal {
         /** Inherited by Cat's class: found when called on Cat. */
         public static String family() {
             return "family(Cat)";
+        }
+
+        public static String own(String value) {
+            return "Cat.own(String)";
+        }
+
+        public static String kind(Object value) {
+            return "Cat.kind(Object)";
         }
     }
 
@@ -73,6 +91,24 @@ public final class Overloads {
 
     public static String nullable(String value) {
         return "nullable(String)";
+    }
+
+    /** A String is both: neither is more specific. */
+    public static String which2(CharSequence value) {
+        return "which2(CharSequence)";
+    }
+
+    public static String which2(Comparable<?> value) {
+        return "which2(Comparable)";
+    }
+
+    /** A null reference fits both: neither is more specific. */
+    public static String textOrBytes(String value) {
+        return "textOrBytes(String)";
+    }
+
+    public static String textOrBytes(byte[] value) {
+        return "textOrBytes(byte[])";
     }
 
     public static String boxedOnly(Integer value) {
