@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +29,26 @@ using testing::Not;
 const fs::path contentBuild = QH_CONTENT_BUILD_DIR;
 const std::string player = QH_PLAYER;
 const std::string packageFolder = "/CDN/Quellhaven/Android/1.0";
+
+std::vector<std::string> bundleFilesOf(const std::string& version) {
+    std::vector<std::string> names;
+    for (const auto& bundle : respkg::PackageManifest::parse(
+                                  testfiles::readText(contentBuild / "server" / packageFolder.substr(1) /
+                                                      ("DefaultPackage_" + version + ".json")))
+                                  .bundles)
+        names.push_back(bundle.fileName);
+    return names;
+}
+
+// The one bundle of the sample's 1.0.1 that 1.0.0 lacks (its name follows its content's hash).
+std::string changedBundle() {
+    const auto before = bundleFilesOf("1.0.0");
+    std::vector<std::string> changed;
+    for (const std::string& name : bundleFilesOf("1.0.1"))
+        if (std::find(before.begin(), before.end(), name) == before.end()) changed.push_back(name);
+    EXPECT_EQ(changed.size(), 1u);
+    return changed.empty() ? std::string() : changed.front();
+}
 
 class PlayerProcessTest : public ::testing::Test {
 protected:
@@ -148,7 +170,7 @@ TEST_F(PlayerProcessTest, TheBarMovesAsTheFilesOfALongDownloadArrive) {
 }
 
 TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNamesTheFile) {
-    const std::string bundle = "assets_scenes_updatescene_51d78207.bundle";
+    const std::string bundle = changedBundle();
     start(contentBuild / "server");
     server->setFault(packageFolder + "/" + bundle, {testing_support::TestServer::FaultKind::Status, 404});
     expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
@@ -168,13 +190,8 @@ TEST_F(PlayerProcessTest, TheBuiltInListBehindAByteOrderMarkIsReadAndARefusedOne
         bool refused;
         std::vector<std::string> downloaded;
     };
-    const std::string changed = "assets_scenes_updatescene_ea48ee09.bundle";
-    std::vector<std::string> all; // the bundle files of 1.0.1 (the game code's name differs by build)
-    for (const auto& bundle : respkg::PackageManifest::parse(
-                                  testfiles::readText(contentBuild / "server" / packageFolder.substr(1) /
-                                                      "DefaultPackage_1.0.1.json"))
-                                  .bundles)
-        all.push_back(bundle.fileName);
+    const std::string changed = changedBundle();
+    const std::vector<std::string> all = bundleFilesOf("1.0.1"); // the game code's name differs by build
     ASSERT_EQ(all.size(), 4u);
     for (const Case& c : {Case{"ByteOrderMark", false, {changed}}, Case{"KeyGivenTwice", true, all}}) {
         SCOPED_TRACE(c.name);
@@ -220,7 +237,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
 
 TEST_F(PlayerProcessTest, CtrlCInTheMiddleOfADownloadEndsTheRunAndLeavesNoHalfWrittenFile) {
     server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
-    const std::string bundle = packageFolder + "/assets_scenes_updatescene_51d78207.bundle";
+    const std::string bundle = packageFolder + "/" + changedBundle();
     server->setFault(bundle, {testing_support::TestServer::FaultKind::Trickle, 200, -1, 100, 8});
     const fs::path cache = root / "data" / "DefaultPackage";
     child = std::make_unique<ChildProcess>(
