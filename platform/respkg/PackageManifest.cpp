@@ -173,11 +173,12 @@ void readBundles(JsonCursor& cursor, std::string_view key, PackageManifest& mani
     readList(cursor, key, [&](std::size_t at) {
         BundleInfo& bundle = manifest.bundles.emplace_back();
         readRecord(cursor, bundleFields, Where{"bundle", at}, memberKey, bundle);
-        try {
-            checkPackageFileName(bundle.fileName);
-        } catch (const engine::Error& error) {
-            throw ManifestError(error.what());
-        }
+        // The content builder's rule: the name is a path inside the package folders and travels unescaped
+        // in the file's address.
+        if (const auto problem = remoteFileNameProblem(bundle.fileName))
+            throw ManifestError("manifest " + std::string(Where{"bundle", at}) +
+                                "\"file\" is not a package file name (" + *problem + "): \"" +
+                                bundle.fileName + "\"");
     });
 }
 
