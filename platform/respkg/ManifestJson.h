@@ -28,9 +28,18 @@ public:
         : source_(&source), chunk_(chunk) {}
 
     // The first character of the next value after white space ('\0' at the end).
-    char peek();
-    bool consume(char c);
-    void expect(char c);
+    char peek() {
+        skipSpace();
+        return at_ < text_.size() ? text_[at_] : '\0';
+    }
+    bool consume(char c) {
+        if (peek() != c) return false;
+        ++at_;
+        return true;
+    }
+    void expect(char c) {
+        if (!consume(c)) failExpected(c);
+    }
     void readString(std::string& out);
     JsonUnsigned readNumber();
     bool readBool();
@@ -41,6 +50,7 @@ public:
     std::size_t position() const { return base_ + at_; }
     // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
     [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void failExpected(char c) const;
 
     // Calls member(key) for each member of an object, with the cursor on the member's value.
     template <class Member>
@@ -71,7 +81,16 @@ private:
     // Whether `n` more bytes are there, reading on from the source when the text held runs short.
     bool available(std::size_t n) { return text_.size() - at_ >= n || refill(n); }
     bool refill(std::size_t n);
-    void skipSpace();
+    void skipSpace() {
+        do {
+            while (at_ < text_.size()) {
+                const char c = text_[at_];
+                if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+                ++at_;
+            }
+        } while (refill(1));
+    }
+    bool digitNext() { return available(1) && text_[at_] >= '0' && text_[at_] <= '9'; }
     void skipValue(int depth);
     void readEscape(std::string& out);
     void readUtf8(std::string& out);

@@ -102,15 +102,26 @@ void readField(JsonCursor& cursor, const Where& where, const Field<Record>& fiel
         field.member);
 }
 
+// Keys are a few bytes long: compared in place rather than by a library call.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // Reads one record object into `record`; every field of the table must be present exactly once.
 template <class Record, std::size_t N>
 void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const Where& where,
                 std::string& key, Record& record) {
     if (cursor.peek() != '{') throw ManifestError("manifest " + std::string(where) + "is not an object");
     std::uint32_t seen = 0;
+    std::size_t next = 0; // members usually come in the table's order: the search starts at the next one
     cursor.forEachMember(key, [&](const std::string& name) {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (fields[i].key != name) continue;
+        for (std::size_t n = 0; n < N; ++n) {
+            const std::size_t i = (next + n) % N;
+            if (!sameKey(fields[i].key, name)) continue;
+            next = i + 1;
             if (seen & (1u << i))
                 throw ManifestError("manifest " + std::string(where) + "has " + quoted(name) + " twice");
             seen |= 1u << i;
