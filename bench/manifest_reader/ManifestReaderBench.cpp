@@ -1,11 +1,12 @@
 // Reads the manifest of a package of the sample's shape with 50,000 more bundles of one file each (as
 // bench_package_scale builds it, about 11.5 MB) into a PackageManifest, by the product's reader and by
-// simdjson (On Demand, the parser a user would pick for speed) filling the same records with the same
-// name check and index, in alternating rounds. Each side starts from the file on disk: ours reads it whole
-// (the local manifest at initialisation) and a piece at a time (a downloaded one); simdjson loads it into its
-// padded buffer. Thread CPU time, so time preempted on a busy machine counts for neither side. Prints the
-// median, min and max of each side and of the ratio simdjson time / ours (above 1: ours is faster).
-// Usage: bench_manifest_reader [rounds] [bundles] (default 15 rounds, 50000 bundles).
+// simdjson (On Demand, the parser a user would pick for speed, and its DOM parser, which checks the whole
+// text) filling the same records with the same name check and index, in alternating rounds. Each side starts
+// from the file on disk: ours reads it whole (the local manifest at initialisation) and a piece at a time (a
+// downloaded one); simdjson loads it into its padded buffer. Thread CPU time, so time preempted on a busy
+// machine counts for neither side. Prints the median, min and max of each side and of the ratio simdjson time
+// / ours (above 1: ours is faster). Usage: bench_manifest_reader [rounds] [bundles] (default 15 rounds, 50000
+// bundles).
 #include <time.h>
 
 #include <cstdio>
@@ -155,6 +156,78 @@ PackageManifest simdjsonRead(simdjson::ondemand::parser& parser, const fs::path&
     return manifest;
 }
 
+// The same records from simdjson's DOM parser, which checks the whole text as On Demand does not: On Demand
+// takes members it skips unchecked ({"x":01}, {"x":"\q"}, {"x":[1,,2]}), which the manifest reader refuses.
+respkg::BundleInfo domBundle(simdjson::dom::object object) {
+    respkg::BundleInfo bundle;
+    int seen = 0;
+    for (auto [key, value] : object) {
+        if (key == "name") {
+            bundle.name = std::string_view(value.get_string());
+            seen |= 1;
+        } else if (key == "file") {
+            bundle.fileName = std::string_view(value.get_string());
+            seen |= 2;
+        } else if (key == "size") {
+            bundle.fileSize = value.get_uint64();
+            seen |= 4;
+        } else if (key == "crc") {
+            bundle.fileCrc = static_cast<std::uint32_t>(value.get_uint64());
+            seen |= 8;
+        } else if (key == "contentCrc") {
+            bundle.contentCrc = static_cast<std::uint32_t>(value.get_uint64());
+            seen |= 16;
+        } else if (key == "encrypted") {
+            bundle.encrypted = value.get_bool();
+            seen |= 32;
+        }
+    }
+    requireFields(seen, 63, "bundle");
+    if (const auto problem = respkg::remoteFileNameProblem(bundle.fileName))
+        throw respkg::ManifestError("manifest bundle file refused: " + *problem);
+    return bundle;
+}
+
+PackageManifest domRead(simdjson::dom::parser& parser, const fs::path& path) {
+    const simdjson::dom::element document = parser.load(path.string());
+    PackageManifest manifest;
+    for (auto [key, value] : document.get_object()) {
+        if (key == "format") {
+            if (value.get_uint64() != 1) throw respkg::ManifestError("unsupported manifest format");
+        } else if (key == "package") {
+            manifest.packageName = std::string_view(value.get_string());
+        } else if (key == "version") {
+            manifest.version = std::string_view(value.get_string());
+        } else if (key == "bundles") {
+            for (auto element : value.get_array())
+                manifest.bundles.push_back(domBundle(element.get_object()));
+        } else if (key == "assets") {
+            for (auto element : value.get_array()) {
+                respkg::AssetInfo asset;
+                int seen = 0;
+                for (auto [field, text] : element.get_object()) {
+                    if (field == "location") {
+                        asset.location = std::string_view(text.get_string());
+                        seen |= 1;
+                    } else if (field == "kind") {
+                        const auto kind = engine::kindFromName(std::string_view(text.get_string()));
+                        if (!kind) throw respkg::ManifestError("manifest asset kind unknown");
+                        asset.kind = *kind;
+                        seen |= 2;
+                    } else if (field == "bundle") {
+                        asset.bundle = std::string_view(text.get_string());
+                        seen |= 4;
+                    }
+                }
+                requireFields(seen, 7, "asset");
+                manifest.addAsset(asset);
+            }
+        }
+    }
+    manifest.index();
+    return manifest;
+}
+
 void checkSame(const PackageManifest& a, const PackageManifest& b) {
     bool same = a.packageName == b.packageName && a.version == b.version &&
                 a.bundles.size() == b.bundles.size() && a.assetCount() == b.assetCount();
@@ -196,7 +269,9 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         simdjson::ondemand::parser parser;
+        simdjson::dom::parser domParser;
         checkSame(PackageManifest::parse(readWhole(path)), simdjsonRead(parser, path));
+        checkSame(PackageManifest::parse(readWhole(path)), domRead(domParser, path));
         std::size_t sink = 0;
         const auto whole = benchsupport::alternateRounds(
             rounds, 1, [&] { return timed([&] { return PackageManifest::parse(readWhole(path)); }, sink); },
@@ -212,17 +287,24 @@ int main(int argc, char** argv) {
                     sink);
             },
             [&] { return timed([&] { return simdjsonRead(parser, path); }, sink); });
+        const auto dom = benchsupport::alternateRounds(
+            rounds, 1, [&] { return timed([&] { return PackageManifest::parse(readWhole(path)); }, sink); },
+            [&] { return timed([&] { return domRead(domParser, path); }, sink); });
         std::printf("manifest of %d bundles: %.1f MB, %d rounds, sides alternating\n", bundles, megabytes,
                     rounds);
         print("ours, text read whole", spreadOf(whole.first), megabytes);
         print("ours, read in pieces", spreadOf(streamed.first), megabytes);
         print("simdjson On Demand", spreadOf(whole.second), megabytes);
+        print("simdjson DOM (checks all)", spreadOf(dom.second), megabytes);
         const auto r1 = spreadOf(benchsupport::ratiosOf(whole.second, whole.first));
         const auto r2 = spreadOf(benchsupport::ratiosOf(streamed.second, streamed.first));
         std::printf("ratio simdjson / ours (whole):     median %.2f (min %.2f, max %.2f)\n", r1.median,
                     r1.min, r1.max);
         std::printf("ratio simdjson / ours (in pieces): median %.2f (min %.2f, max %.2f)\n", r2.median,
                     r2.min, r2.max);
+        const auto r3 = spreadOf(benchsupport::ratiosOf(dom.second, dom.first));
+        std::printf("ratio simdjson DOM / ours (whole): median %.2f (min %.2f, max %.2f)\n", r3.median,
+                    r3.min, r3.max);
         std::printf("(checksum %zu)\n", sink);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_manifest_reader: %s\n", error.what());
