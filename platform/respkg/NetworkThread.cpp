@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <curl/curl.h>
@@ -29,9 +27,9 @@ using Clock = std::chrono::steady_clock;
 // per running transfer whatever the file size.
 constexpr std::size_t transferBufferBytes = 256 * 1024;
 constexpr long maxRedirects = 5;
-// The longest the thread sleeps when libcurl has nothing due sooner: with no transfer running, and while
-// transfers run (how often the stall rule is checked).
+// The longest the thread sleeps when libcurl has nothing due sooner and no transfer runs.
 constexpr int idleWaitMilliseconds = 1000;
+// How often the stall rule is checked while transfers run (also the longest sleep then).
 constexpr auto stallCheckInterval = std::chrono::milliseconds(100);
 // Easy handles and body buffers kept for the next transfers, so that each file does not pay for new ones.
 constexpr std::size_t keptIdle = 16;
@@ -232,7 +230,9 @@ struct NetworkThread::Transfer {
 
     // The address of a refused redirect from HTTPS to plain HTTP that ended the try; none otherwise.
     std::optional<std::string> refusedRedirect(int curlCode) const {
-        if (curlCode != CURLE_UNSUPPORTED_PROTOCOL || easy == nullptr) return std::nullopt;
+        if (curlCode != CURLE_UNSUPPORTED_PROTOCOL || easy == nullptr ||
+            !urlOfThisTry().starts_with("https://"))
+            return std::nullopt;
         const char* target = nullptr;
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &target);
         if (target == nullptr || std::string_view(target).substr(0, 7) != "http://") return std::nullopt;
