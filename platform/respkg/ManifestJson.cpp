@@ -185,6 +185,34 @@ void JsonCursor::readString(std::string& out) {
     }
 }
 
+bool JsonCursor::tryPlainString(std::string& out) {
+    const std::size_t end = plainRunEnd(text_, at_);
+    if (end >= text_.size() || text_[end] != '"') return false;
+    out.assign(text_.data() + at_, end - at_);
+    at_ = end + 1;
+    return true;
+}
+
+bool JsonCursor::tryInteger(std::uint64_t max, std::uint64_t& value) {
+    const auto digitAt = [&](std::size_t i) {
+        return i < text_.size() && text_[i] >= '0' && text_[i] <= '9';
+    };
+    std::size_t i = at_;
+    if (!digitAt(i)) return false;
+    std::uint64_t read = 0;
+    if (text_[i] == '0') {
+        ++i;
+    } else {
+        // 19 digits cannot overflow; a longer number goes the general way.
+        for (const std::size_t last = i + 19; i < last && digitAt(i); ++i)
+            read = read * 10 + static_cast<std::uint64_t>(text_[i] - '0');
+    }
+    if (digitAt(i) || read > max) return false;
+    value = read;
+    at_ = i;
+    return true;
+}
+
 JsonUnsigned JsonCursor::readNumber() {
     skipSpace();
     JsonUnsigned result;

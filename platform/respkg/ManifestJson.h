@@ -48,6 +48,21 @@ public:
     void expectEnd();
     // Bytes read so far.
     std::size_t position() const { return base_ + at_; }
+
+    // Quick reads of the compact form from the text held, never reading on: each answers false and moves
+    // nothing when the text there is not that form, and the caller rewinds to its mark and reads the
+    // general way (which names the fault, if there is one). A mark holds until a general read.
+    std::size_t mark() const { return at_; }
+    void rewind(std::size_t mark) { at_ = mark; }
+    bool tryLiteral(std::string_view literal) {
+        if (text_.substr(at_, literal.size()) != literal) return false;
+        at_ += literal.size();
+        return true;
+    }
+    // A string of plain characters (no escape, control or non-ASCII byte) after its opening quote.
+    bool tryPlainString(std::string& out);
+    // A non-negative integer without sign, fraction, exponent or leading zero, at most `max`.
+    bool tryInteger(std::uint64_t max, std::uint64_t& value);
     // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void failExpected(char c) const;

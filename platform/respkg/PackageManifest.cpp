@@ -110,11 +110,61 @@ bool sameKey(std::string_view a, std::string_view b) {
     return true;
 }
 
+// Reads one field's value in the compact form; false when it is not in that form.
+template <class Record>
+bool tryCompactField(JsonCursor& cursor, const Field<Record>& field, Record& record) {
+    return std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                return cursor.tryLiteral("\"") && cursor.tryPlainString(record.*member);
+            } else if constexpr (std::is_same_v<Value, engine::AssetKind>) {
+                std::string name;
+                if (!cursor.tryLiteral("\"") || !cursor.tryPlainString(name)) return false;
+                const auto kind = engine::kindFromName(name);
+                if (kind) record.*member = *kind;
+                return kind.has_value();
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                const bool isTrue = cursor.tryLiteral("true");
+                if (!isTrue && !cursor.tryLiteral("false")) return false;
+                record.*member = isTrue;
+                return true;
+            } else {
+                constexpr std::uint64_t max = std::is_same_v<Value, std::uint64_t>
+                                                  ? std::numeric_limits<std::int64_t>::max()
+                                                  : std::numeric_limits<Value>::max();
+                std::uint64_t value = 0;
+                if (!cursor.tryInteger(max, value)) return false;
+                record.*member = static_cast<Value>(value);
+                return true;
+            }
+        },
+        field.member);
+}
+
+// Reads a record written the way write() writes it (compact, every field once in the table's order, texts
+// without escapes) in one pass over the text held; false, having moved nothing, for any other form.
+template <class Record, std::size_t N>
+bool tryCompactRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, Record& record) {
+    const std::size_t mark = cursor.mark();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!cursor.tryLiteral(i == 0 ? "{\"" : ",\"") || !cursor.tryLiteral(fields[i].key) ||
+            !cursor.tryLiteral("\":") || !tryCompactField(cursor, fields[i], record)) {
+            cursor.rewind(mark);
+            return false;
+        }
+    }
+    if (cursor.tryLiteral("}")) return true;
+    cursor.rewind(mark);
+    return false;
+}
+
 // Reads one record object into `record`; every field of the table must be present exactly once.
 template <class Record, std::size_t N>
 void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const Where& where,
                 std::string& key, Record& record) {
     if (cursor.peek() != '{') throw ManifestError("manifest " + std::string(where) + "is not an object");
+    if (tryCompactRecord(cursor, fields, record)) return;
     std::uint32_t seen = 0;
     std::size_t next = 0; // members usually come in the table's order: the search starts at the next one
     cursor.forEachMember(key, [&](const std::string& name) {
