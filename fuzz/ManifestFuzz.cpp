@@ -1,6 +1,8 @@
-// Fuzzes the manifest parser with outside JSON: it accepts or throws ManifestError, and what it accepts
-// writes back to a text that parses to the same manifest.
+// Fuzzes the manifest parser with outside JSON: it accepts or throws ManifestError, the same from the text
+// held whole as read a byte at a time, and what it accepts writes back to a text that parses to the same
+// manifest.
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "fuzz/FuzzCheck.h"
@@ -25,6 +27,20 @@ bool sameManifest(const respkg::PackageManifest& a, const respkg::PackageManifes
     return true;
 }
 
+// The manifest read from a stream a byte at a time, where no quick read of the compact form applies: the
+// same manifest as from the text held whole, or the same fault.
+void checkReadInPieces(const std::string& text, const respkg::PackageManifest* whole,
+                       const std::string& fault) {
+    std::istringstream in(text);
+    try {
+        const auto pieces = respkg::PackageManifest::parse(in, 1);
+        fuzz::check(whole != nullptr && sameManifest(*whole, pieces),
+                    "read in pieces, the manifest differs or a refused text is accepted");
+    } catch (const respkg::ManifestError& error) {
+        fuzz::check(whole == nullptr && fault == error.what(), "read in pieces, the fault differs");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     respkg::PackageManifest manifest;
     try {
         manifest = respkg::PackageManifest::parse(text);
-    } catch (const respkg::ManifestError&) {
+    } catch (const respkg::ManifestError& error) {
+        checkReadInPieces(text, nullptr, error.what());
         return 0;
     }
+    checkReadInPieces(text, &manifest, "");
     for (std::size_t i = 0; i < manifest.assetCount(); ++i)
         fuzz::check(manifest.findAsset(manifest.asset(i).location).has_value(), "listed asset not found");
     const std::string written = manifest.write();

@@ -19,6 +19,10 @@ namespace respkg {
 
 class NetworkThread;
 
+// The slowest average body rate a try may keep. Slow mobile links (EDGE, a weak 3G cell) carry about
+// 5 KB/s, and the downloader shares one among 10 transfers, about 500 B/s each: the floor is half of that.
+inline constexpr double minimumBytesPerSecond = 256.0;
+
 struct HttpSettings {
     // PEM file of CA certificates trusted besides the system's ones; empty for none.
     std::string extraCaFile;
@@ -36,10 +40,10 @@ struct HttpRequest {
     std::string fallbackUrl;
     // How many times the transfer is tried before it fails.
     int tries = 1;
-    // Seconds; 0 for none. A total limit for the whole transfer, or with `progressFloor` a floor: the
-    // transfer fails when less than 1 KiB arrived in a window this long (connecting included).
+    // Seconds; 0 for none. The window of the stall rule: a try fails as timed out when no body byte
+    // arrived for this long (connecting included), or when, this long or longer after it started, its
+    // body averages under minimumBytesPerSecond. A try that keeps above the floor is never cut short.
     double timeoutSeconds = 60.0;
-    bool progressFloor = false;
     // Body goes to this file when set (created or truncated), to memory otherwise.
     std::optional<std::filesystem::path> toFile;
     // The transfer fails as soon as the body (or its declared length) grows past this many bytes.

@@ -32,6 +32,31 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// Whether any byte of the word is '"', '\\', below 0x20 or 0x80 and above (bit tricks on 8 bytes at once).
+bool hasSpecialByte(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto zeroIn = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::uint64_t below20 = (word - ones * 0x20) & ~word & highs;
+    return (zeroIn(word ^ (ones * '"')) | zeroIn(word ^ (ones * '\\')) | below20 | (word & highs)) != 0;
+}
+
+// The end of the run of plain string characters (none of '"', '\\', controls, non-ASCII) from `at`.
+std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+    while (text.size() - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        if (hasSpecialByte(word)) break;
+        at += 8;
+    }
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 void JsonCursor::fail(const std::string& what) const {
@@ -57,27 +82,8 @@ bool JsonCursor::refill(std::size_t n) {
     return true;
 }
 
-void JsonCursor::skipSpace() {
-    while (available(1)) {
-        const char c = text_[at_];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
-        ++at_;
-    }
-}
-
-char JsonCursor::peek() {
-    skipSpace();
-    return available(1) ? text_[at_] : '\0';
-}
-
-bool JsonCursor::consume(char c) {
-    if (peek() != c || at_ >= text_.size()) return false;
-    ++at_;
-    return true;
-}
-
-void JsonCursor::expect(char c) {
-    if (!consume(c)) fail(std::string("expected '") + c + "'");
+void JsonCursor::failExpected(char c) const {
+    fail(std::string("expected '") + c + "'");
 }
 
 void JsonCursor::expectEnd() {
@@ -161,11 +167,7 @@ void JsonCursor::readString(std::string& out) {
     out.clear();
     while (true) {
         const std::size_t start = at_;
-        while (at_ < text_.size()) {
-            const auto c = static_cast<unsigned char>(text_[at_]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++at_;
-        }
+        at_ = plainRunEnd(text_, at_);
         out.append(text_.substr(start, at_ - start));
         if (!available(1)) fail("unterminated string");
         const auto c = static_cast<unsigned char>(text_[at_]);
@@ -183,6 +185,34 @@ void JsonCursor::readString(std::string& out) {
     }
 }
 
+bool JsonCursor::tryPlainString(std::string& out) {
+    const std::size_t end = plainRunEnd(text_, at_);
+    if (end >= text_.size() || text_[end] != '"') return false;
+    out.assign(text_.data() + at_, end - at_);
+    at_ = end + 1;
+    return true;
+}
+
+bool JsonCursor::tryInteger(std::uint64_t max, std::uint64_t& value) {
+    const auto digitAt = [&](std::size_t i) {
+        return i < text_.size() && text_[i] >= '0' && text_[i] <= '9';
+    };
+    std::size_t i = at_;
+    if (!digitAt(i)) return false;
+    std::uint64_t read = 0;
+    if (text_[i] == '0') {
+        ++i;
+    } else {
+        // 19 digits cannot overflow; a longer number goes the general way.
+        for (const std::size_t last = i + 19; i < last && digitAt(i); ++i)
+            read = read * 10 + static_cast<std::uint64_t>(text_[i] - '0');
+    }
+    if (digitAt(i) || read > max) return false;
+    value = read;
+    at_ = i;
+    return true;
+}
+
 JsonUnsigned JsonCursor::readNumber() {
     skipSpace();
     JsonUnsigned result;
@@ -191,12 +221,16 @@ JsonUnsigned JsonCursor::readNumber() {
         result.integer = false;
         ++at_;
     }
-    const auto digit = [&] { return available(1) && text_[at_] >= '0' && text_[at_] <= '9'; };
+    const auto digit = [&] { return digitNext(); };
     if (!digit()) fail("expected a number");
     if (text_[at_] == '0') {
         ++at_;
         if (digit()) fail("leading zero");
     } else {
+        // Up to 19 digits cannot overflow: read them without range checks while the text holds them.
+        const std::size_t safeEnd = std::min(text_.size(), at_ + 19);
+        while (at_ < safeEnd && text_[at_] >= '0' && text_[at_] <= '9')
+            result.value = result.value * 10 + static_cast<std::uint64_t>(text_[at_++] - '0');
         while (digit()) {
             const auto d = static_cast<std::uint64_t>(text_[at_++] - '0');
             if (result.value > (UINT64_MAX - d) / 10) result.overflow = true;

@@ -28,9 +28,18 @@ public:
         : source_(&source), chunk_(chunk) {}
 
     // The first character of the next value after white space ('\0' at the end).
-    char peek();
-    bool consume(char c);
-    void expect(char c);
+    char peek() {
+        skipSpace();
+        return at_ < text_.size() ? text_[at_] : '\0';
+    }
+    bool consume(char c) {
+        if (peek() != c) return false;
+        ++at_;
+        return true;
+    }
+    void expect(char c) {
+        if (!consume(c)) failExpected(c);
+    }
     void readString(std::string& out);
     JsonUnsigned readNumber();
     bool readBool();
@@ -39,8 +48,24 @@ public:
     void expectEnd();
     // Bytes read so far.
     std::size_t position() const { return base_ + at_; }
+
+    // Quick reads of the compact form from the text held, never reading on: each answers false and moves
+    // nothing when the text there is not that form, and the caller rewinds to its mark and reads the
+    // general way (which names the fault, if there is one). A mark holds until a general read.
+    std::size_t mark() const { return at_; }
+    void rewind(std::size_t mark) { at_ = mark; }
+    bool tryLiteral(std::string_view literal) {
+        if (text_.substr(at_, literal.size()) != literal) return false;
+        at_ += literal.size();
+        return true;
+    }
+    // A string of plain characters (no escape, control or non-ASCII byte) after its opening quote.
+    bool tryPlainString(std::string& out);
+    // A non-negative integer without sign, fraction, exponent or leading zero, at most `max`.
+    bool tryInteger(std::uint64_t max, std::uint64_t& value);
     // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
     [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void failExpected(char c) const;
 
     // Calls member(key) for each member of an object, with the cursor on the member's value.
     template <class Member>
@@ -71,7 +96,16 @@ private:
     // Whether `n` more bytes are there, reading on from the source when the text held runs short.
     bool available(std::size_t n) { return text_.size() - at_ >= n || refill(n); }
     bool refill(std::size_t n);
-    void skipSpace();
+    void skipSpace() {
+        do {
+            while (at_ < text_.size()) {
+                const char c = text_[at_];
+                if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+                ++at_;
+            }
+        } while (refill(1));
+    }
+    bool digitNext() { return available(1) && text_[at_] >= '0' && text_[at_] <= '9'; }
     void skipValue(int depth);
     void readEscape(std::string& out);
     void readUtf8(std::string& out);

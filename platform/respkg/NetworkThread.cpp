@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <curl/curl.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/engine/Error.h"
+#include "platform/respkg/CaBundle.h"
 #include "platform/respkg/Crc32.h"
 
 namespace respkg {
@@ -19,15 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Receive buffer of each transfer, and the most body bytes held before they go to the file: libcurl hands
 // the body over in pieces of 16 KiB, so writes are gathered into few large ones. Memory stays this much
 // per running transfer whatever the file size.
 constexpr std::size_t transferBufferBytes = 256 * 1024;
-// A file transfer fails when less than this arrived within one time-out window.
-constexpr long progressFloorBytes = 1024;
 constexpr long maxRedirects = 5;
-// The longest the thread sleeps when libcurl has nothing due sooner.
+// The longest the thread sleeps when libcurl has nothing due sooner and no transfer runs.
 constexpr int idleWaitMilliseconds = 1000;
+// How often the stall rule is checked while transfers run (also the longest sleep then).
+constexpr auto stallCheckInterval = std::chrono::milliseconds(100);
 // Easy handles and body buffers kept for the next transfers, so that each file does not pay for new ones.
 constexpr std::size_t keptIdle = 16;
 
@@ -42,31 +45,18 @@ void initCurlOnce() {
     });
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The system's roots followed by the extra ones, so that the extra file adds to them; empty when either
-// cannot be read (libcurl then reports the extra file's problem itself).
-std::string combinedCaBundle(const HttpSettings& settings) {
-    if (settings.extraCaFile.empty()) return "";
-    std::string systemFile = settings.systemCaFile;
-    if (systemFile.empty()) {
-        const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-        if (info->cainfo != nullptr) systemFile = info->cainfo;
-    }
-    auto extra = readFile(settings.extraCaFile);
-    auto system = systemFile.empty() ? std::optional<std::string>("") : readFile(systemFile);
-    if (!extra || !system) return "";
-    return *system + "\n" + *extra + "\n";
-}
-
 std::string systemReason(int error) {
     return std::strerror(error);
+}
+
+double secondsOf(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+std::string oneDecimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
 }
 
 } // namespace
@@ -84,6 +74,10 @@ struct NetworkThread::Transfer {
     std::uint64_t bytes = 0;
     int writeErrno = 0;
     bool tooLarge = false;
+    Failure timedOut; // why the stall rule dropped the try
+    Clock::time_point tryStart;
+    Clock::time_point lastProgress; // when the stall rule last saw the body grow
+    std::uint64_t bytesSeen = 0;
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -169,6 +163,24 @@ struct NetworkThread::Transfer {
         return length;
     }
 
+    // Why the stall rule drops the try at `now` (see HttpRequest::timeoutSeconds); none while it may go on.
+    Failure stallProblem(Clock::time_point now) {
+        if (request.timeoutSeconds <= 0) return std::nullopt;
+        if (bytes != bytesSeen) {
+            bytesSeen = bytes;
+            lastProgress = now;
+        }
+        const double quiet = secondsOf(now - lastProgress);
+        if (quiet >= request.timeoutSeconds)
+            return "timed out: nothing arrived for " + oneDecimal(quiet) + " s";
+        const double elapsed = secondsOf(now - tryStart);
+        if (elapsed < request.timeoutSeconds || static_cast<double>(bytes) >= minimumBytesPerSecond * elapsed)
+            return std::nullopt;
+        return "timed out: too slow, " + std::to_string(bytes) + " bytes in " + oneDecimal(elapsed) +
+               " s, under the floor of " + std::to_string(static_cast<int>(minimumBytesPerSecond)) +
+               " bytes a second";
+    }
+
     // Readies the easy handle for the current try; false with writeErrno set when the file cannot be made.
     bool prepare(const std::string& caBundle, const HttpSettings& settings) {
         bytes = 0;
@@ -176,6 +188,9 @@ struct NetworkThread::Transfer {
         body.clear();
         writeErrno = 0;
         tooLarge = false;
+        timedOut.reset();
+        tryStart = lastProgress = Clock::now();
+        bytesSeen = 0;
         errorText[0] = '\0';
         received->store(0, std::memory_order_relaxed);
         if (!openFile()) return false;
@@ -207,19 +222,21 @@ struct NetworkThread::Transfer {
         }
         if (request.maxBytes)
             curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.maxBytes));
-        if (request.timeoutSeconds > 0) {
-            const auto millis = static_cast<long>(request.timeoutSeconds * 1000.0);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, millis);
-            if (request.progressFloor) {
-                const long window = std::max(1L, millis / 1000);
-                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT,
-                                 std::max(1L, (progressFloorBytes + window - 1) / window));
-                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, window);
-            } else {
-                curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, millis);
-            }
-        }
+        if (request.timeoutSeconds > 0)
+            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                             static_cast<long>(request.timeoutSeconds * 1000.0));
         return true;
+    }
+
+    // The address of a refused redirect from HTTPS to plain HTTP that ended the try; none otherwise.
+    std::optional<std::string> refusedRedirect(int curlCode) const {
+        if (curlCode != CURLE_UNSUPPORTED_PROTOCOL || easy == nullptr ||
+            !urlOfThisTry().starts_with("https://"))
+            return std::nullopt;
+        const char* target = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &target);
+        if (target == nullptr || std::string_view(target).substr(0, 7) != "http://") return std::nullopt;
+        return std::string(target);
     }
 
     // The outcome of the try that just ended.
@@ -235,6 +252,10 @@ struct NetworkThread::Transfer {
                 "response larger than the expected " + std::to_string(*request.maxBytes) + " bytes";
         } else if (writeErrno != 0) {
             result.error = "cannot write " + request.toFile->string() + ": " + systemReason(writeErrno);
+        } else if (timedOut) {
+            result.error = timedOut;
+        } else if (auto refused = refusedRedirect(curlCode)) {
+            result.error = "refused a redirect to plain HTTP: " + *refused;
         } else if (curlCode != CURLE_OK) {
             const std::string detail = errorText;
             result.error = detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(curlCode)) : detail;
@@ -318,8 +339,11 @@ void NetworkThread::run() {
         int active = 0;
         curl_multi_perform(multiOf(multi_), &active);
         collectEnded();
+        dropStalled();
+        const auto wait =
+            running_.empty() ? idleWaitMilliseconds : static_cast<int>(stallCheckInterval.count());
         int ready = 0;
-        curl_multi_poll(multiOf(multi_), nullptr, 0, idleWaitMilliseconds, &ready);
+        curl_multi_poll(multiOf(multi_), nullptr, 0, wait, &ready);
     }
     dropEverything();
 }
@@ -436,6 +460,20 @@ void NetworkThread::collectEnded() {
     }
     for (auto& [transfer, code] : ended)
         end(*transfer, code);
+}
+
+// Ends, as timed out, the tries that the stall rule drops; checked every stallCheckInterval.
+void NetworkThread::dropStalled() {
+    const auto now = Clock::now();
+    if (now < nextStallCheck_) return;
+    nextStallCheck_ = now + stallCheckInterval;
+    std::vector<Transfer*> stalled;
+    for (auto& [id, transfer] : running_) {
+        transfer->timedOut = transfer->stallProblem(now);
+        if (transfer->timedOut) stalled.push_back(transfer.get());
+    }
+    for (Transfer* transfer : stalled)
+        end(*transfer, CURLE_OPERATION_TIMEDOUT);
 }
 
 void NetworkThread::end(Transfer& transfer, int curlCode) {

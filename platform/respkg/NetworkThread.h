@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,7 @@ private:
     void dropTransfer(TransferId id);
     void haltQueue(QueueId queue);
     void collectEnded();
+    void dropStalled();
     void end(Transfer& transfer, int curlCode);
     void publish(std::unique_ptr<Transfer> transfer, HttpResult result);
     void recycle(Transfer& transfer);
@@ -84,6 +86,7 @@ private:
     std::set<QueueId> haltedQueues_;
     std::vector<void*> idleEasy_;
     std::vector<std::vector<char>> idleBuffers_;
+    std::chrono::steady_clock::time_point nextStallCheck_;
 
     std::mutex inboxMutex_;
     Inbox inbox_;

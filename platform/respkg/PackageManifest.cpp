@@ -102,15 +102,76 @@ void readField(JsonCursor& cursor, const Where& where, const Field<Record>& fiel
         field.member);
 }
 
+// Keys are a few bytes long: compared in place rather than by a library call.
+bool sameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// Reads one field's value in the compact form; false when it is not in that form.
+template <class Record>
+bool tryCompactField(JsonCursor& cursor, const Field<Record>& field, Record& record) {
+    return std::visit(
+        [&](auto member) {
+            using Value = std::remove_cvref_t<decltype(record.*member)>;
+            if constexpr (std::is_same_v<Value, std::string>) {
+                return cursor.tryLiteral("\"") && cursor.tryPlainString(record.*member);
+            } else if constexpr (std::is_same_v<Value, engine::AssetKind>) {
+                std::string name;
+                if (!cursor.tryLiteral("\"") || !cursor.tryPlainString(name)) return false;
+                const auto kind = engine::kindFromName(name);
+                if (kind) record.*member = *kind;
+                return kind.has_value();
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                const bool isTrue = cursor.tryLiteral("true");
+                if (!isTrue && !cursor.tryLiteral("false")) return false;
+                record.*member = isTrue;
+                return true;
+            } else {
+                constexpr std::uint64_t max = std::is_same_v<Value, std::uint64_t>
+                                                  ? std::numeric_limits<std::int64_t>::max()
+                                                  : std::numeric_limits<Value>::max();
+                std::uint64_t value = 0;
+                if (!cursor.tryInteger(max, value)) return false;
+                record.*member = static_cast<Value>(value);
+                return true;
+            }
+        },
+        field.member);
+}
+
+// Reads a record written the way write() writes it (compact, every field once in the table's order, texts
+// without escapes) in one pass over the text held; false, having moved nothing, for any other form.
+template <class Record, std::size_t N>
+bool tryCompactRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, Record& record) {
+    const std::size_t mark = cursor.mark();
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!cursor.tryLiteral(i == 0 ? "{\"" : ",\"") || !cursor.tryLiteral(fields[i].key) ||
+            !cursor.tryLiteral("\":") || !tryCompactField(cursor, fields[i], record)) {
+            cursor.rewind(mark);
+            return false;
+        }
+    }
+    if (cursor.tryLiteral("}")) return true;
+    cursor.rewind(mark);
+    return false;
+}
+
 // Reads one record object into `record`; every field of the table must be present exactly once.
 template <class Record, std::size_t N>
 void readRecord(JsonCursor& cursor, const std::array<Field<Record>, N>& fields, const Where& where,
                 std::string& key, Record& record) {
     if (cursor.peek() != '{') throw ManifestError("manifest " + std::string(where) + "is not an object");
+    if (tryCompactRecord(cursor, fields, record)) return;
     std::uint32_t seen = 0;
+    std::size_t next = 0; // members usually come in the table's order: the search starts at the next one
     cursor.forEachMember(key, [&](const std::string& name) {
-        for (std::size_t i = 0; i < N; ++i) {
-            if (fields[i].key != name) continue;
+        for (std::size_t n = 0; n < N; ++n) {
+            const std::size_t i = (next + n) % N;
+            if (!sameKey(fields[i].key, name)) continue;
+            next = i + 1;
             if (seen & (1u << i))
                 throw ManifestError("manifest " + std::string(where) + "has " + quoted(name) + " twice");
             seen |= 1u << i;
@@ -173,11 +234,12 @@ void readBundles(JsonCursor& cursor, std::string_view key, PackageManifest& mani
     readList(cursor, key, [&](std::size_t at) {
         BundleInfo& bundle = manifest.bundles.emplace_back();
         readRecord(cursor, bundleFields, Where{"bundle", at}, memberKey, bundle);
-        try {
-            checkPackageFileName(bundle.fileName);
-        } catch (const engine::Error& error) {
-            throw ManifestError(error.what());
-        }
+        // The content builder's rule: the name is a path inside the package folders and travels unescaped
+        // in the file's address.
+        if (const auto problem = remoteFileNameProblem(bundle.fileName))
+            throw ManifestError("manifest " + std::string(Where{"bundle", at}) +
+                                "\"file\" is not a package file name (" + *problem + "): \"" +
+                                bundle.fileName + "\"");
     });
 }
 

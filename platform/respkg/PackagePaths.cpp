@@ -1,5 +1,7 @@
 #include "platform/respkg/PackagePaths.h"
 
+#include <string_view>
+
 #include "platform/engine/Error.h"
 
 namespace respkg {
@@ -19,22 +21,23 @@ Failure packageFileNameProblem(const std::string& fileName) {
     if (fileName.empty()) return "empty name";
     if (fileName.front() == '/') return "absolute path";
     if (hasBadCharacter(fileName)) return "bad character";
+    const std::string_view name = fileName;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = fileName.find('/', start);
-        const std::string segment =
-            fileName.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t end = name.find('/', start);
+        const std::string_view segment =
+            name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (segment.empty()) return "empty segment";
         if (segment == "." || segment == "..") return "dot segment";
-        if (end == std::string::npos) return std::nullopt;
+        if (end == std::string_view::npos) return std::nullopt;
         start = end + 1;
     }
 }
 
 Failure remoteFileNameProblem(const std::string& fileName) {
     if (auto problem = packageFileNameProblem(fileName)) return problem;
-    if (fileName.find_first_of(" #?%") != std::string::npos)
-        return "character that a file address cannot carry";
+    for (const char c : fileName)
+        if (c == ' ' || c == '#' || c == '?' || c == '%') return "character that a file address cannot carry";
     return std::nullopt;
 }
 

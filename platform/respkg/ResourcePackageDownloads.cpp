@@ -77,7 +77,6 @@ FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOpt
     request.fallbackUrl = params_.remoteServices->GetRemoteFallbackURL(bundle.fileName);
     request.tries = std::max(1, options.tries);
     request.timeoutSeconds = options.timeoutSeconds;
-    request.progressFloor = true;
     request.maxBytes = bundle.fileSize;
     request.expectedCrc = bundle.fileCrc;
     request.queue = options.queue;

@@ -2,6 +2,7 @@
 // from its output and answering boxes on its standard input.
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -224,6 +225,103 @@ TEST_F(PlayerProcessTest, TheBuiltInListBehindAByteOrderMarkIsReadAndARefusedOne
         child.reset();
         server.reset();
     }
+}
+
+// A throw-away certificate for 127.0.0.1 in `dir` (server.crt, server.key); none when openssl fails.
+std::optional<testing_support::TestServer::Tls> makeCertificate(const fs::path& dir) {
+    testing_support::TestServer::Tls tls{dir / "server.crt", dir / "server.key"};
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                tls.key.string() + "' -out '" + tls.cert.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    return tls;
+}
+
+// Sets an environment variable for the players a test starts, and takes it away after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() { ::unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+};
+
+TEST_F(PlayerProcessTest, ARedirectFromHttpsToPlainHttpIsRefusedAndTheLogSaysSoWithTheAddress) {
+    const auto tls = makeCertificate(root);
+    ASSERT_TRUE(tls) << "openssl could not make a test certificate";
+    testing_support::TestServer plain(contentBuild / "server");
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server", tls);
+    const std::string versionFile = packageFolder + "/DefaultPackage.version";
+    const std::string bundle = changedBundle();
+    using Kind = testing_support::TestServer::FaultKind;
+    server->setFault(versionFile, {Kind::Redirect, 302, 1, 0, 2, plain.baseUrl() + versionFile});
+    server->setFault(packageFolder + "/" + bundle,
+                     {Kind::Redirect, 302, -1, 0, 2, plain.baseUrl() + packageFolder + "/" + bundle});
+    ScopedEnvironment trust("QUELLHAVEN_EXTRA_CA_FILE", tls->cert.string());
+    child = std::make_unique<ChildProcess>(std::vector<std::string>{
+        player, "--content", (contentBuild / "player").string(), "--data", (root / "data").string(),
+        "--server", server->baseUrl(), "--frames", "100000"});
+
+    expectOutput("[screen] box: Failed to update static version, please check the network status.   "
+                 "[Enter] OK\n");
+    child->send("\n");
+    expectOutput("[screen] box: Found update patch files, Version 1.0.1, Total szie 0.1MB   [Enter] OK\n");
+    child->send("\n");
+    expectOutput("[screen] box: Failed to download file : " + bundle + "   [Enter] OK\n");
+    child->send("quit\n");
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+    EXPECT_THAT(child->errors(),
+                HasSubstr("[warning] package version request failed: refused a redirect to plain "
+                          "HTTP: " +
+                          plain.baseUrl() + versionFile + "\n"));
+    EXPECT_THAT(child->errors(), HasSubstr("[warning] player: download of " + bundle +
+                                           " failed: refused a redirect to plain HTTP: " + plain.baseUrl() +
+                                           packageFolder + "/" + bundle + "\n"));
+    EXPECT_THAT(plain.targets(), testing::IsEmpty());
+}
+
+TEST_F(PlayerProcessTest, AnExtraCaFileThatIsNotPemStopsTheStartWithItsName) {
+    const fs::path notPem = root / "not-pem.crt";
+    testfiles::writeText(notPem, "\x30\x82\x03\x0b a DER certificate, not PEM");
+    ScopedEnvironment trust("QUELLHAVEN_EXTRA_CA_FILE", notPem.string());
+    start(contentBuild / "server", {"--auto-confirm"});
+    EXPECT_EQ(child->waitForExit(), 1) << child->transcript();
+    EXPECT_THAT(child->errors(), HasSubstr("[error] CheckUpdate stopped: the extra CA file " +
+                                           notPem.string() + " is not a PEM file of certificates"))
+        << child->transcript();
+    EXPECT_THAT(server->targets(), testing::IsEmpty());
+}
+
+TEST_F(PlayerProcessTest, AManifestNamingAFileTheBuilderRefusesIsRefusedAndNothingIsFetchedByThatName) {
+    // The server's 1.0.1 manifest with a bundle renamed to an escaped path.
+    const fs::path serverRoot = root / "server";
+    fs::copy(contentBuild / "server", serverRoot, fs::copy_options::recursive);
+    const fs::path manifestPath = serverRoot / packageFolder.substr(1) / "DefaultPackage_1.0.1.json";
+    std::string text = testfiles::readText(manifestPath);
+    const std::string bundle = changedBundle();
+    const std::string evil = "ok%2F..%2F..%2Fpct.bundle";
+    ASSERT_NE(text.find("\"" + bundle + "\""), std::string::npos);
+    text.replace(text.find("\"" + bundle + "\""), bundle.size() + 2, "\"" + evil + "\"");
+    testfiles::writeText(manifestPath, text);
+
+    start(serverRoot);
+    expectOutput("[screen] box: Failed to update patch manifest, please check the network status.   "
+                 "[Enter] OK\n");
+    child->send("quit\n");
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+    EXPECT_THAT(
+        child->errors(),
+        HasSubstr("\"file\" is not a package file name (character that a file address cannot carry): \"" +
+                  evil + "\"\n"))
+        << child->transcript();
+    for (const auto& target : server->targets())
+        EXPECT_THAT(target, Not(HasSubstr("pct"))) << target;
+    EXPECT_FALSE(fs::exists(root / "data/DefaultPackage/Manifests/DefaultPackage_1.0.1.json"));
 }
 
 // Files of `folder` (recursively; none when it does not exist), for what a run left in the cache.

@@ -34,16 +34,84 @@ protected:
     }
 };
 
-TEST_F(BadServer, ATricklingBodyTimesOutWithinItsWindow) {
+// The floor is a rate whatever the window: tests shorten the window to seconds, the rate stays the real one.
+constexpr int window = 2;
+
+TEST_F(BadServer, ABodyTrickledAt100BytesASecondTimesOutInEachTryAndFailsTheDownload) {
     auto package = updatedPackage();
     const auto& file = biggest();
     ASSERT_GT(file.fileSize, 2048u);
-    server->setFault("/" + file.fileName, Fault{Kind::Trickle, 200, -1, 100, 2});
+    const std::string path = "/" + file.fileName;
+    server->setFault(path, Fault{Kind::Trickle, 200, -1, 100, 10});
+    auto downloader = package->createResourceDownloader(10, 1, window);
+    std::vector<std::string> errors;
+    downloader->setErrorCallback([&](std::string name, std::string e) { errors.push_back(name + ": " + e); });
     const auto start = Clock::now();
-    const std::string error = downloadError(*package, 1);
-    EXPECT_THAT(error, HasSubstr("too slow"));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+    downloader->beginDownload();
+    run(downloader, 20000);
+    const auto took = Clock::now() - start;
+    ASSERT_THAT(errors, testing::SizeIs(1));
+    EXPECT_THAT(errors[0], HasSubstr(file.fileName + ": timed out: too slow, "));
+    EXPECT_THAT(errors[0], HasSubstr(" s, under the floor of 256 bytes a second"));
+    EXPECT_EQ(server->requestsFor(path), 2) << "each of the two tries ends in its window";
+    EXPECT_GE(took, std::chrono::seconds(2 * window));
+    EXPECT_LT(took, std::chrono::seconds(2 * window + 3));
     EXPECT_FALSE(fs::exists(cacheFiles() / file.fileName));
+}
+
+TEST_F(BadServer, TenTransfersSharingASlowLinkAllCompleteAboveTheFloor) {
+    // 5 KB/s shared by the downloader's 10 transfers: about 500 B/s each, for several windows.
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 10; ++i)
+        files.emplace_back("link/f" + std::to_string(i) + ".bundle",
+                           std::string(2500, static_cast<char>('a' + i)));
+    serveFiles("9", files);
+    Fault link{Kind::Paced};
+    link.bytesPerStep = 50;
+    link.bytesPerSecond = 5000;
+    for (const auto& [file, bytes] : files)
+        server->setFault("/" + file, link);
+    auto package = hostPackage();
+    auto update = package->updatePackageManifestAsync("9");
+    ASSERT_TRUE(run(update).succeeded()) << update->error();
+    auto downloader = package->createResourceDownloader(10, 0, window);
+    std::string error;
+    downloader->setErrorCallback([&](std::string name, std::string e) { error = name + ": " + e; });
+    const auto start = Clock::now();
+    downloader->beginDownload();
+    EXPECT_TRUE(run(downloader, 20000).succeeded()) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(2 * window)) << "the link was not slow";
+    for (const auto& [file, bytes] : files)
+        EXPECT_EQ(readText(cacheFiles() / file), bytes);
+}
+
+TEST_F(BadServer, AManifestOnASlowButSteadyLinkArrivesAndOneUnderTheFloorTimesOut) {
+    buildVersion("1.0.0");
+    auto package = hostPackage();
+    const std::string path = "/DefaultPackage_1.0.0.json";
+    const auto size = readText(root / "server" / path.substr(1)).size();
+    Fault steady{Kind::Paced};
+    steady.bytesPerStep = 50;
+    steady.bytesPerSecond = 400;
+    ASSERT_GT(size, 3u * window * 400 / 2) << "a manifest this small arrives within one window";
+    server->setFault(path, steady);
+    const auto start = Clock::now();
+    auto arrived = package->updatePackageManifestAsync("1.0.0", true, window);
+    EXPECT_TRUE(run(arrived, 20000).succeeded()) << arrived->error();
+    EXPECT_GT(Clock::now() - start, std::chrono::milliseconds(1500 * window));
+
+    buildVersion("2.0.0");
+    server->setFault("/DefaultPackage_2.0.0.json", Fault{Kind::Trickle, 200, -1, 100, 10});
+    auto trickled = package->updatePackageManifestAsync("2.0.0", true, window);
+    EXPECT_FALSE(run(trickled, 20000).succeeded());
+    EXPECT_THAT(trickled->error(), HasSubstr("manifest download failed: timed out: too slow, "));
+
+    server->setFault("/DefaultPackage.version", Fault{Kind::Delay, 200, -1, 1000 * window + 1500});
+    auto version = package->requestPackageVersionAsync(true, window);
+    EXPECT_FALSE(run(version, 20000).succeeded());
+    EXPECT_THAT(version->error(),
+                HasSubstr("package version request failed: timed out: nothing arrived for "));
 }
 
 TEST_F(BadServer, ADeclaredLengthPastTheManifestSizeFailsAtOnce) {

@@ -117,8 +117,9 @@ std::string manifestWithFile(const std::string& file) {
 }
 
 TEST(PackageManifestTest, FileNamesOutsideThePackageFoldersAreRejectedByName) {
-    for (const std::string& bad : std::vector<std::string>{"/etc/passwd", "../escape.bundle", "a/../../b",
-                                                           "a//b", "", "a/./b", "dir/", "a\\b"}) {
+    for (const std::string& bad :
+         std::vector<std::string>{"/etc/passwd", "../escape.bundle", "a/../../b", "a//b", "", "a/./b", "dir/",
+                                  "a\\b", "ok%2F..%2Fpct.bundle", "a b", "a#b", "a?b"}) {
         try {
             respkg::PackageManifest::parse(manifestWithFile(bad));
             ADD_FAILURE() << "accepted " << bad;

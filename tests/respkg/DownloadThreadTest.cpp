@@ -106,26 +106,12 @@ class ManyFiles : public PackageFixture {};
 // More files than the downloader hands ahead to the network thread: the queue is topped up as they end.
 TEST_F(ManyFiles, ARunOfManyFilesDownloadsEveryOneAtMostTenAtOnce) {
     constexpr int count = 1500;
-    nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
+    std::vector<std::pair<std::string, std::string>> files;
     for (int i = 0; i < count; ++i) {
         const std::string file = "many/f" + std::to_string(i) + ".bundle";
-        const std::string bytes = "bytes of " + file;
-        server->setFile("/" + file, bytes);
-        bundles.push_back({{"name", "b" + std::to_string(i)},
-                           {"file", file},
-                           {"size", bytes.size()},
-                           {"crc", respkg::crc32Of(std::span(
-                                       reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))},
-                           {"contentCrc", 0},
-                           {"encrypted", false}});
+        files.emplace_back(file, "bytes of " + file);
     }
-    server->setFile("/DefaultPackage_9.json",
-                    nlohmann::ordered_json{{"format", 1},
-                                           {"package", "DefaultPackage"},
-                                           {"version", "9"},
-                                           {"bundles", bundles},
-                                           {"assets", nlohmann::ordered_json::array()}}
-                        .dump());
+    serveFiles("9", files);
     auto package = hostPackage();
     auto update = package->updatePackageManifestAsync("9");
     ASSERT_TRUE(run(update).succeeded()) << update->error();

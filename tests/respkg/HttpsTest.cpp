@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include "platform/engine/Error.h"
 #include "platform/respkg/HttpClient.h"
 #include "tests/respkg/TestServer.h"
 #include "tests/support/TestFiles.h"
@@ -134,13 +135,66 @@ TEST_F(Https, RedirectsStayOnHttpsAndAreCapped) {
     EXPECT_EQ(followed.body, "secret");
 
     respkg::HttpResult downgraded = fetch(http, server.url("/away"));
-    EXPECT_TRUE(downgraded.error);
+    EXPECT_EQ(downgraded.error, "refused a redirect to plain HTTP: " + plain.baseUrl() + "/file");
     EXPECT_TRUE(downgraded.body.empty());
     EXPECT_EQ(plain.requestsFor("/file"), 0);
 
     respkg::HttpResult looping = fetch(http, server.url("/loop"));
     EXPECT_TRUE(looping.error);
     EXPECT_THAT(looping.error.value_or(""), testing::HasSubstr("redirects"));
+}
+
+TEST_F(Https, AnExtraCaFileThatIsNotPemIsRefusedWhenTheClientIsMadeWithItsName) {
+    TlsServer server(dir, "server");
+    ASSERT_TRUE(server.ready());
+    const std::string pem = testfiles::readText(server.cert());
+    const std::string body = pem.substr(pem.find('\n') + 1, 64);
+    struct Case {
+        std::string name;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"der.crt", "\x30\x82\x03\x0b binary", "is not a PEM file of certificates"},
+        {"empty.crt", "", "is not a PEM file of certificates"},
+        {"key-only.pem", "-----BEGIN PRIVATE KEY-----\n" + body + "\n-----END PRIVATE KEY-----\n",
+         "is not a PEM file of certificates"},
+        {"cut.crt", pem.substr(0, pem.size() / 2), "is not a PEM file of certificates"},
+        {"garbled.crt", "-----BEGIN CERTIFICATE-----\nnot base64!\n-----END CERTIFICATE-----\n",
+         "is not a PEM file of certificates"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir / c.name;
+        testfiles::writeText(file, c.text);
+        respkg::HttpSettings settings;
+        settings.extraCaFile = file.string();
+        try {
+            respkg::HttpClient refused(settings);
+            ADD_FAILURE() << "accepted " << c.name;
+        } catch (const engine::Error& error) {
+            EXPECT_THAT(error.what(),
+                        testing::HasSubstr("the extra CA file " + file.string() + " " + c.expected));
+        }
+    }
+    respkg::HttpSettings missing;
+    missing.extraCaFile = (dir / "missing.crt").string();
+    EXPECT_THROW(
+        {
+            try {
+                respkg::HttpClient refused(missing);
+            } catch (const engine::Error& error) {
+                EXPECT_EQ(std::string(error.what()), "the extra CA file " + missing.extraCaFile +
+                                                         " cannot be read: No such file or directory");
+                throw;
+            }
+        },
+        engine::Error);
+    // A comment before the certificate, as CA bundles carry, is fine.
+    respkg::HttpSettings commented;
+    testfiles::writeText(dir / "commented.crt", "# test root\n" + pem);
+    commented.extraCaFile = (dir / "commented.crt").string();
+    respkg::HttpClient trusting(commented);
+    EXPECT_EQ(fetch(trusting, server.url()).body, "secret");
 }
 
 } // namespace

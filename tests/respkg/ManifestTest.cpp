@@ -136,6 +136,8 @@ TEST(ManifestText, FaultsAreNamedAndNeverCrash) {
          "\"size\" is not a non-negative integer"},
         {withBundle(R"("size":1e3,"crc":2,"contentCrc":3,"encrypted":false)"),
          "\"size\" is not a non-negative integer"},
+        {withBundle(R"("size":01,"crc":2,"contentCrc":3,"encrypted":false)"), "leading zero"},
+        {withBundle(R"("size":1,"crc":2,"contentCrc":3,"encrypted":falsex)"), "expected '}'"},
         {withBundle(R"("size":"1","crc":2,"contentCrc":3,"encrypted":false)"),
          "\"size\" is not a non-negative integer"},
         {withBundle(R"("size":9223372036854775808,"crc":2,"contentCrc":3,"encrypted":false)"),

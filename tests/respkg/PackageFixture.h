@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
+#include "platform/respkg/Crc32.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
 #include "tests/respkg/TestServer.h"
@@ -197,6 +200,29 @@ protected:
     }
 
     fs::path cacheFiles() const { return root / "data" / "DefaultPackage" / "Files"; }
+
+    // Serves the manifest of `version` listing one bundle per file (name, bytes) and the files beside it.
+    void serveFiles(const std::string& version,
+                    const std::vector<std::pair<std::string, std::string>>& files) {
+        nlohmann::ordered_json bundles = nlohmann::ordered_json::array();
+        for (const auto& [file, bytes] : files) {
+            server->setFile("/" + file, bytes);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            bundles.push_back({{"name", "b" + std::to_string(bundles.size())},
+                               {"file", file},
+                               {"size", bytes.size()},
+                               {"crc", respkg::crc32Of(std::span(data, bytes.size()))},
+                               {"contentCrc", 0},
+                               {"encrypted", false}});
+        }
+        server->setFile("/DefaultPackage_" + version + ".json",
+                        nlohmann::ordered_json{{"format", 1},
+                                               {"package", "DefaultPackage"},
+                                               {"version", version},
+                                               {"bundles", bundles},
+                                               {"assets", nlohmann::ordered_json::array()}}
+                            .dump());
+    }
 
     respkg::PackageManifest manifest;
     // Writes more files into each version's content folder before it is built.

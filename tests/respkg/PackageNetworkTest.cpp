@@ -63,6 +63,17 @@ TEST_F(PackageNetwork, BrokenManifestsFailTheUpdateAndWriteNothing) {
         {withFile("/tmp/evil.bundle"), std::nullopt, "\"/tmp/evil.bundle\""},
         {withFile("../../outside.bundle"), std::nullopt, "\"../../outside.bundle\""},
         {withFile("a//b.bundle"), std::nullopt, "\"a//b.bundle\""},
+        // Names the content builder refuses: a decoding server could resolve the first outside its folder.
+        {withFile("ok%2F..%2F..%2Fpct.bundle"), std::nullopt,
+         "manifest bundle 0 \"file\" is not a package file name (character that a file address cannot "
+         "carry): "
+         "\"ok%2F..%2F..%2Fpct.bundle\""},
+        {withFile("a b.bundle"), std::nullopt,
+         "(character that a file address cannot carry): \"a b.bundle\""},
+        {withFile("a#b.bundle"), std::nullopt,
+         "(character that a file address cannot carry): \"a#b.bundle\""},
+        {withFile("a?b.bundle"), std::nullopt,
+         "(character that a file address cannot carry): \"a?b.bundle\""},
         {good.substr(0, good.size() / 2), std::nullopt, "not valid JSON"},
         {good, std::nullopt, "manifest is of DefaultPackage 1.0.0, expected DefaultPackage 2.0.0"},
         {withFile("fine.bundle"), Fault{Kind::Truncate}, "manifest download failed"},

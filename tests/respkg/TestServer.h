@@ -1,7 +1,8 @@
 // A loopback HTTP server for tests (cpp-httplib on 127.0.0.1, a free port), serving a folder and
 // in-memory files, with faults per path: status codes, truncated bodies, wrong bytes, dropped
-// connections, delays, bodies that trickle, redirects, declared lengths longer than the body. Counts
-// requests per path and the most transfers it served at once.
+// connections, delays, bodies that trickle, bodies paced through one shared link, redirects, declared
+// lengths longer than the body. Speaks HTTPS when made with a certificate. Counts requests per path and the
+// most transfers it served at once.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +26,9 @@ class TestServer {
 public:
     // Trickle: `bytesPerStep` body bytes every `delayMs`. Redirect: `status` with `location`.
     // Overlong: declares `extraBytes` more than the body, sends nothing and holds the line for `delayMs`.
-    enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay, Trickle, Redirect, Overlong };
+    // Paced: the body goes out in pieces of `bytesPerStep` through one link of `bytesPerSecond` that every
+    // paced body being sent shares, each piece in turn, like transfers sharing a slow mobile link.
+    enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay, Trickle, Redirect, Overlong, Paced };
     struct Fault {
         FaultKind kind = FaultKind::Status;
         int status = 500;
@@ -32,29 +37,38 @@ public:
         int bytesPerStep = 2;
         std::string location = {};
         std::size_t extraBytes = 0;
+        int bytesPerSecond = 0;
+    };
+    // A certificate and its key, for a server that speaks HTTPS.
+    struct Tls {
+        std::filesystem::path cert;
+        std::filesystem::path key;
     };
 
     // Answers up to this many requests at once, whatever the machine's core count.
     static constexpr int concurrentAnswers = 32;
 
-    explicit TestServer(std::filesystem::path root = {}) : root_(std::move(root)) {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(concurrentAnswers); };
-        server_.set_tcp_nodelay(true);
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    explicit TestServer(std::filesystem::path root = {}, std::optional<Tls> tls = std::nullopt)
+        : server_(tls ? std::make_unique<httplib::SSLServer>(tls->cert.c_str(), tls->key.c_str())
+                      : std::make_unique<httplib::Server>()),
+          scheme_(tls ? "https" : "http"), root_(std::move(root)) {
+        server_->new_task_queue = [] { return new httplib::ThreadPool(concurrentAnswers); };
+        server_->set_tcp_nodelay(true);
+        server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
             handle(request, response);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TestServer() {
         stopping_ = true;
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string baseUrl() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     void setRoot(std::filesystem::path root) {
         std::lock_guard lock(mutex_);
         root_ = std::move(root);
@@ -134,6 +148,7 @@ private:
             return;
         }
         if (fault && fault->kind == FaultKind::Trickle) return trickle(response, std::move(*body), *fault);
+        if (fault && fault->kind == FaultKind::Paced) return pace(response, std::move(*body), *fault);
         if (fault && fault->kind == FaultKind::Overlong) {
             const int holdMs = fault->delayMs;
             response.set_content_provider(body->size() + fault->extraBytes, "application/octet-stream",
@@ -159,6 +174,35 @@ private:
             });
     }
 
+    void pace(httplib::Response& response, std::string body, const Fault& fault) {
+        auto shared = std::make_shared<std::string>(std::move(body));
+        const std::size_t step = static_cast<std::size_t>(std::max(1, fault.bytesPerStep));
+        const auto perByte = std::chrono::nanoseconds(1'000'000'000 / std::max(1, fault.bytesPerSecond));
+        response.set_content_provider(
+            shared->size(), "application/octet-stream",
+            [this, shared, step, perByte](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                const std::size_t piece = std::min(step, shared->size() - offset);
+                if (!carry(piece * perByte) || !sink.is_writable()) return false;
+                sink.write(shared->data() + offset, piece);
+                return true;
+            });
+    }
+
+    // Waits until the shared link has carried a piece that takes `duration` on it, after the pieces
+    // booked before; false when the server is stopping.
+    bool carry(std::chrono::nanoseconds duration) {
+        std::chrono::steady_clock::time_point due;
+        {
+            std::lock_guard lock(mutex_);
+            linkFree_ = std::max(linkFree_, std::chrono::steady_clock::now()) + duration;
+            due = linkFree_;
+        }
+        while (!stopping_ && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(
+                due - std::chrono::steady_clock::now(), std::chrono::milliseconds(10)));
+        return !stopping_;
+    }
+
     // Sleeps in small steps; false when the server is stopping.
     bool pause(int ms) {
         for (int waited = 0; waited < ms && !stopping_; waited += 10)
@@ -174,7 +218,8 @@ private:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    httplib::Server server_;
+    std::unique_ptr<httplib::Server> server_;
+    std::string scheme_;
     std::thread thread_;
     int port_ = 0;
     std::mutex mutex_;
@@ -183,6 +228,7 @@ private:
     std::map<std::string, Fault> faults_;
     std::map<std::string, int> counts_;
     std::vector<std::string> targets_;
+    std::chrono::steady_clock::time_point linkFree_; // when the shared link has carried what is booked
     std::atomic<int> holdMs_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<int> active_{0};
