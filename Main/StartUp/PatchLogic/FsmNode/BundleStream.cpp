@@ -11,6 +11,9 @@ BundleStream::BundleStream(const std::filesystem::path& path, respkg::FileMode m
 
 namespace {
 
+// Files smaller than this are read plainly and flipped in place: mapping and unmapping a file costs about as
+// much as reading 200 KB, more than the one pass saves on a small file.
+constexpr std::int64_t mappedFileMinimum = 1 << 20;
 // Bytes per step of the main loop: two vector registers of 32 bytes.
 constexpr std::size_t flipStep = 64;
 using Lane = std::uint8_t __attribute__((vector_size(32)));
@@ -57,14 +60,36 @@ FlipFunction chosenXorCopy() {
     return chosen;
 }
 
-void flipBytes(std::uint8_t* data, std::size_t size) {
-    chosenXorCopy()(data, data, size);
-}
-
 } // namespace
 
 std::int32_t BundleStream::Read(std::vector<std::uint8_t>& array, std::int32_t offset, std::int32_t count) {
-    const std::int32_t n = FileStream::Read(array, offset, count);
-    flipBytes(array.data(), array.size());
+    checkRead(array, offset, count);
+    if (reading_ == Reading::Undecided)
+        reading_ = length() >= mappedFileMinimum ? Reading::Mapped : Reading::Plain;
+    const std::int64_t at = position();
+    std::uint8_t* const data = array.data();
+    const auto first = static_cast<std::size_t>(offset);
+    const std::size_t copied =
+        reading_ == Reading::Mapped ? copyMapped(data + first, at, static_cast<std::size_t>(count)) : 0;
+    seek(at + static_cast<std::int64_t>(copied), respkg::SeekOrigin::Begin);
+    // What the mapping did not give (a stream read plainly, a file grown since it was mapped, its end).
+    std::int32_t n = static_cast<std::int32_t>(copied);
+    if (n < count) n += FileStream::Read(array, offset + n, count - n);
+    const FlipFunction flip = chosenXorCopy();
+    flip(data, data, first);
+    flip(data + first + copied, data + first + copied, array.size() - first - copied);
     return n;
+}
+
+std::size_t BundleStream::copyMapped(std::uint8_t* to, std::int64_t at, std::size_t count) {
+    const FlipFunction flip = chosenXorCopy();
+    std::size_t copied = 0;
+    while (copied < count) {
+        const auto bytes = window_.view(descriptor(), at + static_cast<std::int64_t>(copied), count - copied);
+        if (bytes.empty()) break;
+        flip(to + copied, bytes.data(), bytes.size());
+        copied += bytes.size();
+    }
+    if (copied < count) window_.release();
+    return copied;
 }
