@@ -4,6 +4,7 @@
 
 #include <jni.h>
 
+#include <functional>
 #include <string_view>
 
 #include "platform/java/JavaObject.h"
@@ -17,6 +18,9 @@ public:
 
     // The current activity; a null object when there is none. Throws JavaError when it cannot be read.
     static JavaObject currentActivity();
+    // Runs `use` with the current activity (a null object when there is none) lent by a local reference for
+    // the call only, so no global reference is made; `use` must not keep it. Throws as currentActivity does.
+    static void withCurrentActivity(const std::function<void(const JavaObject&)>& use);
     static void setCurrentActivity(const JavaObject& activity);
 
     static void registerNatives(JNIEnv* env);
