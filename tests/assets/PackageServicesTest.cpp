@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
@@ -155,6 +156,22 @@ TEST_F(LargeScrambledFile, ALoaderReadingToTheEndGetsEveryByteAlsoOfAFileThatGre
     plain.insert(plain.end(), more.begin(), more.end());
     readToEnd();
     EXPECT_EQ(read, plain);
+}
+
+TEST_F(LargeScrambledFile, StreamsOnSeveralThreadsAtOnceEachReadThePlainBytes) {
+    std::vector<std::vector<std::uint8_t>> read(4);
+    std::vector<std::thread> readers;
+    for (auto& bytes : read)
+        readers.emplace_back([this, &bytes] {
+            BundleStream stream(dir / "s.bundle", respkg::FileMode::Open);
+            std::vector<std::uint8_t> buffer(FileStreamDecryption::ManagedReadBufferSize);
+            for (std::int32_t n; (n = stream.Read(buffer, 0, static_cast<std::int32_t>(buffer.size()))) > 0;)
+                bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (const auto& bytes : read)
+        EXPECT_TRUE(bytes == plain);
 }
 
 TEST_F(ScrambledFile, EmptyShortAndMissingFilesGiveClearErrors) {
