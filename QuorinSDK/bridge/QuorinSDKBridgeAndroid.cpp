@@ -86,9 +86,11 @@ bool QuorinSDKBridgeAndroid::CallStaticWithBool(std::string_view methodName, con
 }
 
 void QuorinSDKBridgeAndroid::initWithConfig(const Text& fileContent) {
-    java::GamePlayer::withCurrentActivity(
-        [this](const java::JavaObject& activity) { CallStatic("setActivity", argsOf(activity)); });
-    CallStatic("init", argsOf(text(fileContent)));
+    const java::GamePlayer::LentActivity activity;
+    Args args = argsOf(activity.object());
+    CallStatic("setActivity", args);
+    args.front() = text(fileContent); // the list is reused for the second call
+    CallStatic("init", args);
 }
 
 void QuorinSDKBridgeAndroid::onResume() {

@@ -40,19 +40,19 @@ const ActivityField& activityFieldOf(JNIEnv* env) {
 } // namespace
 
 JavaObject GamePlayer::currentActivity() {
-    JavaObject current;
-    withCurrentActivity([&current](const JavaObject& activity) {
-        current = JavaObject::fromLocal(Jvm::env(), activity.get());
-    });
-    return current;
+    const LentActivity activity;
+    return JavaObject::fromLocal(Jvm::env(), activity.object().get());
 }
 
-void GamePlayer::withCurrentActivity(const std::function<void(const JavaObject&)>& use) {
-    JNIEnv* env = Jvm::env();
-    const ActivityField& field = activityFieldOf(env);
-    const LocalRef activity(env, env->GetStaticObjectField(field.owner, field.id));
-    JavaError::throwIfPending(env);
-    use(activity.get() ? JavaObject::borrow(activity.get()) : JavaObject());
+GamePlayer::LentActivity::LentActivity() : env_(Jvm::env()) {
+    const ActivityField& field = activityFieldOf(env_);
+    local_ = env_->GetStaticObjectField(field.owner, field.id);
+    JavaError::throwIfPending(env_);
+    if (local_) object_ = JavaObject::borrow(local_);
+}
+
+GamePlayer::LentActivity::~LentActivity() {
+    if (local_) env_->DeleteLocalRef(local_);
 }
 
 void GamePlayer::setCurrentActivity(const JavaObject& activity) {
