@@ -15,8 +15,17 @@ namespace {
 
 using Text = QuorinSDKBridge::Text;
 
-java::JavaValue text(const Text& value) {
-    return java::JavaValue(value);
+java::JavaValue text(Text value) {
+    return java::JavaValue(std::move(value));
+}
+
+// The arguments of one call, each moved into the list (a braced list would copy every one again).
+template <class... Values>
+std::vector<java::JavaValue> argsOf(Values&&... values) {
+    std::vector<java::JavaValue> args;
+    args.reserve(sizeof...(values));
+    (args.emplace_back(std::forward<Values>(values)), ...);
+    return args;
 }
 
 // {"eventName":name,"params":map}; the caller's map is shared for the write, not copied.
@@ -59,22 +68,29 @@ engine::JsonTextMap toTextMap(const Text& answer) {
 
 QuorinSDKBridgeAndroid::QuorinSDKBridgeAndroid() : className(javaBridgeClass) {}
 
+const java::JavaClass& QuorinSDKBridgeAndroid::javaClass() const {
+    std::call_once(classOpened, [this] { openedClass.emplace(className); });
+    return *openedClass;
+}
+
 void QuorinSDKBridgeAndroid::CallStatic(std::string_view methodName, const Args& args) const {
-    java::JavaClass(className).callStatic(methodName, args);
+    javaClass().callStatic(methodName, args);
 }
 
 Text QuorinSDKBridgeAndroid::CallStaticWithString(std::string_view methodName, const Args& args) const {
-    return java::JavaClass(className).callStaticString(methodName, args);
+    return javaClass().callStaticString(methodName, args);
 }
 
 bool QuorinSDKBridgeAndroid::CallStaticWithBool(std::string_view methodName, const Args& args) const {
-    return java::JavaClass(className).callStaticBool(methodName, args);
+    return javaClass().callStaticBool(methodName, args);
 }
 
 void QuorinSDKBridgeAndroid::initWithConfig(const Text& fileContent) {
-    const java::JavaObject activity = java::GamePlayer::currentActivity();
-    CallStatic("setActivity", {activity});
-    CallStatic("init", {text(fileContent)});
+    const java::GamePlayer::LentActivity activity;
+    Args args = argsOf(activity.object());
+    CallStatic("setActivity", args);
+    args.front() = text(fileContent); // the list is reused for the second call
+    CallStatic("init", args);
 }
 
 void QuorinSDKBridgeAndroid::onResume() {
@@ -86,20 +102,20 @@ void QuorinSDKBridgeAndroid::onPause() {
 }
 
 void QuorinSDKBridgeAndroid::Log(const Text& eventName, const engine::JsonTextMap* paramMap) {
-    CallStatic("log", {text(eventPayload(eventName, paramMap))});
+    CallStatic("log", argsOf(text(eventPayload(eventName, paramMap))));
 }
 
 void QuorinSDKBridgeAndroid::logThirdLevel(std::int32_t level) {
-    CallStatic("logThirdLevel", {level});
+    CallStatic("logThirdLevel", argsOf(level));
 }
 
 void QuorinSDKBridgeAndroid::logThirdEvent(const Text& eventname, const engine::JsonTextMap* paramMap) {
-    CallStatic("logThirdEvent", {text(eventPayload(eventname, paramMap))});
+    CallStatic("logThirdEvent", argsOf(text(eventPayload(eventname, paramMap))));
 }
 
 void QuorinSDKBridgeAndroid::logThirdEventWithCustomEvent(const CustomEvent* customEvent) {
     if (!customEvent) return;
-    CallStatic("logThirdEventWithCustomEvent", {text(customEvent->ToJson())});
+    CallStatic("logThirdEventWithCustomEvent", argsOf(text(customEvent->ToJson())));
 }
 
 std::optional<StaticInfo> QuorinSDKBridgeAndroid::GetStaticInfo() {
@@ -119,7 +135,7 @@ void QuorinSDKBridgeAndroid::ShowPrivacyOptionsForm() {
 }
 
 void QuorinSDKBridgeAndroid::SetDebugGeography(std::int32_t index) {
-    CallStatic("setDebugGeography", {index});
+    CallStatic("setDebugGeography", argsOf(index));
 }
 
 void QuorinSDKBridgeAndroid::SetWebAdListener() {
@@ -135,27 +151,27 @@ void QuorinSDKBridgeAndroid::ShowUrl() {
 }
 
 void QuorinSDKBridgeAndroid::ShowAppOpenWithTimeout(float timeout) {
-    CallStatic("showAppOpenWithTimeout", {timeout});
+    CallStatic("showAppOpenWithTimeout", argsOf(timeout));
 }
 
 bool QuorinSDKBridgeAndroid::HasInterstitial(const Text& adEntry) {
-    return CallStaticWithBool("hasInterstitial", {text(adEntry)});
+    return CallStaticWithBool("hasInterstitial", argsOf(text(adEntry)));
 }
 
 void QuorinSDKBridgeAndroid::ShowInterstitial(const Text& adEntry) {
-    CallStatic("showInterstitial", {text(adEntry)});
+    CallStatic("showInterstitial", argsOf(text(adEntry)));
 }
 
 bool QuorinSDKBridgeAndroid::HasReward(const Text& adEntry) {
-    return CallStaticWithBool("hasReward", {text(adEntry)});
+    return CallStaticWithBool("hasReward", argsOf(text(adEntry)));
 }
 
 void QuorinSDKBridgeAndroid::ShowReward(const Text& adEntry) {
-    CallStatic("showReward", {text(adEntry)});
+    CallStatic("showReward", argsOf(text(adEntry)));
 }
 
 void QuorinSDKBridgeAndroid::ShowOrReShowBanner(BannerPos pos) {
-    CallStatic("showOrReShowBanner", {static_cast<std::int32_t>(pos)});
+    CallStatic("showOrReShowBanner", argsOf(static_cast<std::int32_t>(pos)));
 }
 
 void QuorinSDKBridgeAndroid::HideBanner() {
@@ -167,7 +183,7 @@ void QuorinSDKBridgeAndroid::RemoveBanner() {
 }
 
 void QuorinSDKBridgeAndroid::SetBannerBackgroundColor(float red, float green, float blue, float alpha) {
-    CallStatic("setBannerBackgroundColor", {red, green, blue, alpha});
+    CallStatic("setBannerBackgroundColor", argsOf(red, green, blue, alpha));
 }
 
 engine::JsonTextMap QuorinSDKBridgeAndroid::GetLoadingStatusSummary() {
@@ -196,11 +212,11 @@ void QuorinSDKBridgeAndroid::SignOut() {
 
 void QuorinSDKBridgeAndroid::UploadRoleLogin(const Text& serverId, const Text& serverName, const Text& roleId,
                                              const Text& roleName) {
-    CallStatic("uploadRoleLogin", {text(serverId), text(serverName), text(roleId), text(roleName)});
+    CallStatic("uploadRoleLogin", argsOf(text(serverId), text(serverName), text(roleId), text(roleName)));
 }
 
 void QuorinSDKBridgeAndroid::autoLoginAsync(bool platformLogin) {
-    CallStatic("autoLoginAsync", {platformLogin});
+    CallStatic("autoLoginAsync", argsOf(platformLogin));
 }
 
 void QuorinSDKBridgeAndroid::checkLoginAsync() {
@@ -208,15 +224,15 @@ void QuorinSDKBridgeAndroid::checkLoginAsync() {
 }
 
 void QuorinSDKBridgeAndroid::loginWithTypeAsync(LOGIN_TYPE loginType) {
-    CallStatic("loginWithTypeAsync", {text(toString(loginType))});
+    CallStatic("loginWithTypeAsync", argsOf(text(toString(loginType))));
 }
 
 void QuorinSDKBridgeAndroid::bindWithTypeAsync(LOGIN_TYPE loginType) {
-    CallStatic("bindWithTypeAsync", {text(toString(loginType))});
+    CallStatic("bindWithTypeAsync", argsOf(text(toString(loginType))));
 }
 
 void QuorinSDKBridgeAndroid::unbindWithTypeAsync(LOGIN_TYPE loginType) {
-    CallStatic("unbindWithTypeAsync", {text(toString(loginType))});
+    CallStatic("unbindWithTypeAsync", argsOf(text(toString(loginType))));
 }
 
 void QuorinSDKBridgeAndroid::getUserInfoAsync() {
@@ -232,11 +248,11 @@ void QuorinSDKBridgeAndroid::generateTransferCode() {
 }
 
 void QuorinSDKBridgeAndroid::bindTransferCode(const Text& transferCode) {
-    CallStatic("bindTransferCode", {text(transferCode)});
+    CallStatic("bindTransferCode", argsOf(text(transferCode)));
 }
 
 void QuorinSDKBridgeAndroid::shareFacebookAsync(const Text& url, const std::vector<std::uint8_t>& image) {
-    CallStatic("shareFacebookAsync", {text(url), java::JavaBytes(image)});
+    CallStatic("shareFacebookAsync", argsOf(text(url), java::JavaBytes(image)));
 }
 
 } // namespace QuorinSDKNS

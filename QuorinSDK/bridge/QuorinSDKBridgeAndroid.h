@@ -1,11 +1,15 @@
 // The bridge over Java interop: every operation is one synchronous static call on the SDK's Java bridge
-// class. Keeps no state but the class name; catches and logs nothing, so Java errors (java::JavaError) and
-// conversion errors (engine::Error) reach the caller. Main thread.
+// class. Keeps no state but the class name and, from the first call, that class's handle (a failed open is
+// tried again at the next call); catches and logs nothing, so Java errors (java::JavaError) and conversion
+// errors (engine::Error) reach the caller. Main thread.
 #pragma once
 
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "QuorinSDK/bridge/QuorinSDKBridge.h"
+#include "platform/java/JavaClass.h"
 #include "platform/java/JavaValue.h"
 
 namespace QuorinSDKNS {
@@ -66,8 +70,12 @@ private:
     void CallStatic(std::string_view methodName, const Args& args = {}) const;
     Text CallStaticWithString(std::string_view methodName, const Args& args = {}) const;
     bool CallStaticWithBool(std::string_view methodName, const Args& args = {}) const;
+    // The class named by className, opened at the first call.
+    const java::JavaClass& javaClass() const;
 
     std::string className;
+    mutable std::once_flag classOpened;
+    mutable std::optional<java::JavaClass> openedClass;
 };
 
 } // namespace QuorinSDKNS

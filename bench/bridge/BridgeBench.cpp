@@ -1,4 +1,4 @@
-// Times SDK bridge operations as the game makes them (QuorinSDKBridgeAndroid: a class handle per call,
+// Times SDK bridge operations as the game makes them (QuorinSDKBridgeAndroid: its class handle opened once,
 // the method chosen from name, argument types and result) against the same calls written by hand in JNI
 // with the class and method ids looked up once. The Java side is a bridge class whose methods do next to
 // nothing. Each round runs every operation a number of times on both sides, alternating which side goes

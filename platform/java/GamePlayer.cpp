@@ -1,8 +1,10 @@
 #include "platform/java/GamePlayer.h"
 
+#include "platform/java/ClassCache.h"
 #include "platform/java/JavaClass.h"
 #include "platform/java/JavaError.h"
 #include "platform/java/JavaString.h"
+#include "platform/java/Jvm.h"
 #include "platform/java/LocalFrame.h"
 #include "platform/java/PlayerMessageQueue.h"
 
@@ -19,10 +21,38 @@ void JNICALL sendMessage(JNIEnv* env, jclass, jstring objectName, jstring operat
     }
 }
 
+// The player class and its activity field, found once: the class is a global reference kept for the
+// process, so it stays loaded and the field id stays valid on every thread. A failed lookup is not kept.
+struct ActivityField {
+    jclass owner;
+    jfieldID id;
+};
+
+const ActivityField& activityFieldOf(JNIEnv* env) {
+    static const ActivityField field = [env] {
+        CachedClass& owner = ClassCache::find(GamePlayer::className);
+        return ActivityField{owner.type(),
+                             owner.staticField(env, GamePlayer::activityField, "java.lang.Object")};
+    }();
+    return field;
+}
+
 } // namespace
 
 JavaObject GamePlayer::currentActivity() {
-    return JavaClass(className).getStaticObject(activityField);
+    const LentActivity activity;
+    return JavaObject::fromLocal(Jvm::env(), activity.object().get());
+}
+
+GamePlayer::LentActivity::LentActivity() : env_(Jvm::env()) {
+    const ActivityField& field = activityFieldOf(env_);
+    local_ = env_->GetStaticObjectField(field.owner, field.id);
+    JavaError::throwIfPending(env_);
+    if (local_) object_ = JavaObject::borrow(local_);
+}
+
+GamePlayer::LentActivity::~LentActivity() {
+    if (local_) env_->DeleteLocalRef(local_);
 }
 
 void GamePlayer::setCurrentActivity(const JavaObject& activity) {

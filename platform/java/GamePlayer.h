@@ -17,6 +17,23 @@ public:
 
     // The current activity; a null object when there is none. Throws JavaError when it cannot be read.
     static JavaObject currentActivity();
+    // The current activity (a null object when there is none) lent by a local reference while this lives,
+    // so no global reference is made. This thread only; never keep object() beyond it. Throws as
+    // currentActivity does.
+    class LentActivity {
+    public:
+        LentActivity();
+        ~LentActivity();
+        LentActivity(const LentActivity&) = delete;
+        LentActivity& operator=(const LentActivity&) = delete;
+        const JavaObject& object() const { return object_; }
+
+    private:
+        JNIEnv* env_;
+        jobject local_ = nullptr;
+        JavaObject object_;
+    };
+
     static void setCurrentActivity(const JavaObject& activity);
 
     static void registerNatives(JNIEnv* env);

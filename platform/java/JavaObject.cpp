@@ -15,4 +15,10 @@ JavaObject JavaObject::fromLocal(JNIEnv* env, jobject object) {
     return result;
 }
 
+JavaObject JavaObject::borrow(jobject reference) {
+    JavaObject result;
+    result.reference_ = std::shared_ptr<_jobject>(std::shared_ptr<_jobject>(), reference); // owns nothing
+    return result;
+}
+
 } // namespace java

@@ -13,6 +13,9 @@ public:
     JavaObject() = default;
     // Takes a new global reference to object (which stays the caller's); null gives a null object.
     static JavaObject fromLocal(JNIEnv* env, jobject object);
+    // Lends `reference` without owning it: valid only while the caller's reference is, on its thread. For
+    // handing a local reference through one call; never keep it.
+    static JavaObject borrow(jobject reference);
 
     jobject get() const { return reference_.get(); }
     bool isNull() const { return !reference_; }

@@ -1,7 +1,9 @@
 #include "platform/respkg/FileStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,7 +57,7 @@ void checkRange(std::size_t size, std::int32_t offset, std::int32_t count) {
 } // namespace
 
 FileStream::FileStream(const std::filesystem::path& path, FileMode mode, FileAccess access, FileShare share)
-    : path_(path), access_(access), share_(share) {
+    : path_(path), access_(access), share_(share), append_(mode == FileMode::Append) {
     if (access == FileAccess::Read && mode != FileMode::Open && mode != FileMode::OpenOrCreate)
         throw FileStreamError("file mode needs write access: " + path.string(), path);
     fd_ = ::open(path.c_str(), openFlags(mode, access), 0644);
@@ -64,6 +66,7 @@ FileStream::FileStream(const std::filesystem::path& path, FileMode mode, FileAcc
         if (error == ENOENT) throw FileStreamError("Could not find file '" + path.string() + "'.", path);
         throw FileStreamError("cannot open '" + path.string() + "': " + std::strerror(error), path);
     }
+    if (append_) position_ = std::max<off_t>(::lseek(fd_, 0, SEEK_END), 0);
 }
 
 FileStream::FileStream(const std::filesystem::path& path, FileMode mode)
@@ -74,18 +77,25 @@ FileStream::~FileStream() {
     close();
 }
 
-std::int32_t FileStream::Read(std::vector<std::uint8_t>& array, std::int32_t offset, std::int32_t count) {
+void FileStream::checkRead(const std::vector<std::uint8_t>& array, std::int32_t offset,
+                           std::int32_t count) const {
     checkRange(array.size(), offset, count);
     if (fd_ < 0) throw FileStreamError("read from a closed stream", path_);
     if (!canRead()) throw FileStreamError("stream is not readable", path_);
+}
+
+std::int32_t FileStream::Read(std::vector<std::uint8_t>& array, std::int32_t offset, std::int32_t count) {
+    checkRead(array, offset, count);
     std::int32_t total = 0;
     while (total < count) {
-        const ssize_t n = ::read(fd_, array.data() + offset + total, static_cast<std::size_t>(count - total));
+        const ssize_t n = ::pread(fd_, array.data() + offset + total, static_cast<std::size_t>(count - total),
+                                  static_cast<off_t>(position_));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
             throw FileStreamError("cannot read '" + path_.string() + "': " + std::strerror(errno), path_);
         if (n == 0) break;
         total += static_cast<std::int32_t>(n);
+        position_ += n;
     }
     return total;
 }
@@ -95,27 +105,34 @@ void FileStream::write(const std::vector<std::uint8_t>& array, std::int32_t offs
     if (fd_ < 0 || access_ == FileAccess::Read) throw FileStreamError("stream is not writable", path_);
     std::int32_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(fd_, array.data() + offset + done, static_cast<std::size_t>(count - done));
+        const std::uint8_t* from = array.data() + offset + done;
+        const auto size = static_cast<std::size_t>(count - done);
+        // An appending stream writes at the end whatever its position; it stands there afterwards.
+        const ssize_t n =
+            append_ ? ::write(fd_, from, size) : ::pwrite(fd_, from, size, static_cast<off_t>(position_));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0)
             throw FileStreamError("cannot write '" + path_.string() + "': " + std::strerror(errno), path_);
         done += static_cast<std::int32_t>(n);
+        position_ += n;
     }
+    if (append_) position_ = length();
 }
 
 std::int64_t FileStream::seek(std::int64_t offset, SeekOrigin origin) {
     if (fd_ < 0) throw FileStreamError("seek on a closed stream", path_);
-    const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
-                       : origin == SeekOrigin::Current ? SEEK_CUR
-                                                       : SEEK_END;
-    const off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
-    if (at < 0) throw FileStreamError("cannot seek in '" + path_.string() + "'", path_);
-    return at;
+    const std::int64_t base = origin == SeekOrigin::Begin     ? 0
+                              : origin == SeekOrigin::Current ? position_
+                                                              : length();
+    if (offset < 0 ? offset < -base : offset > std::numeric_limits<std::int64_t>::max() - base)
+        throw FileStreamError("cannot seek in '" + path_.string() + "'", path_);
+    position_ = base + offset;
+    return position_;
 }
 
 std::int64_t FileStream::position() const {
     if (fd_ < 0) throw FileStreamError("position of a closed stream", path_);
-    return ::lseek(fd_, 0, SEEK_CUR);
+    return position_;
 }
 
 std::int64_t FileStream::length() const {

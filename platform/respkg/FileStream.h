@@ -1,5 +1,6 @@
 // A seekable file stream over a file descriptor, with a virtual Read that derived streams override
-// (a descrambling stream, for one). One stream serves one reader at a time; it keeps no shared state.
+// (a descrambling stream, for one). The stream keeps its own position (reads and writes go to it), so
+// position() and seek() cost no system call. One stream serves one reader at a time; no shared state.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +53,19 @@ public:
     void close();
     const std::filesystem::path& path() const { return path_; }
 
+protected:
+    // Throws as Read does for a range outside `array`, a closed stream or one without read access.
+    void checkRead(const std::vector<std::uint8_t>& array, std::int32_t offset, std::int32_t count) const;
+    // The open file's descriptor; -1 once closed.
+    int descriptor() const { return fd_; }
+
 private:
     std::filesystem::path path_;
     FileAccess access_;
     FileShare share_;
+    bool append_;
     int fd_ = -1;
+    std::int64_t position_ = 0;
 };
 
 } // namespace respkg

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 #include <unordered_set>
 
 #include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
@@ -28,18 +30,29 @@ TEST(RemoteServicesTest, JoinsBaseSlashAndNameAsTheyAre) {
     EXPECT_EQ(same.GetRemoteMainURL("x y.bundle"), "http://h/CDN/Android/1.0/x y.bundle");
 }
 
+// A scrambled file of `size` bytes; those of a mebibyte and more are read through a mapping of the file.
+void writeScrambled(const fs::path& path, const std::vector<std::uint8_t>& plain) {
+    std::vector<std::uint8_t> scrambled = plain;
+    for (auto& b : scrambled)
+        b ^= BundleStream::KEY;
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(scrambled.data()),
+               static_cast<std::streamsize>(scrambled.size()));
+}
+
+std::vector<std::uint8_t> plainBytes(std::size_t size, std::size_t from = 0) {
+    std::vector<std::uint8_t> plain;
+    for (std::size_t i = from; i < from + size; ++i)
+        plain.push_back(static_cast<std::uint8_t>(i * 7 + 3 + i / 251));
+    return plain;
+}
+
 class ScrambledFile : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = makeTempDir();
-        for (int i = 0; i < 1000; ++i)
-            plain.push_back(static_cast<std::uint8_t>(i * 7 + 3));
-        std::vector<std::uint8_t> scrambled = plain;
-        for (auto& b : scrambled)
-            b ^= BundleStream::KEY;
-        std::ofstream(dir / "s.bundle", std::ios::binary)
-            .write(reinterpret_cast<const char*>(scrambled.data()),
-                   static_cast<std::streamsize>(scrambled.size()));
+        plain = plainBytes(1000);
+        writeScrambled(dir / "s.bundle", plain);
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
@@ -69,6 +82,8 @@ TEST_F(ScrambledFile, ReadsAtAnyPositionAfterAnySeekGiveThePlainBytes) {
         EXPECT_TRUE(std::equal(buffer.begin() + 5, buffer.end(), plain.begin() + c.expectedPosition))
             << "at " << c.expectedPosition;
     }
+    EXPECT_THROW(stream.seek(-1, respkg::SeekOrigin::Begin), respkg::FileStreamError);
+    EXPECT_EQ(stream.position(), 1000);
 }
 
 TEST_F(ScrambledFile, EveryReadFlipsTheWholeBuffer) {
@@ -83,6 +98,99 @@ TEST_F(ScrambledFile, EveryReadFlipsTheWholeBuffer) {
     std::vector<std::uint8_t> atEnd(8, 0x00);
     EXPECT_EQ(stream.Read(atEnd, 0, 8), 0);
     EXPECT_EQ(atEnd, std::vector<std::uint8_t>(8, BundleStream::KEY));
+}
+
+// Large enough to be read through the mapping, and across the boundary of its 8 MiB windows.
+class LargeScrambledFile : public ScrambledFile {
+protected:
+    void SetUp() override {
+        dir = makeTempDir();
+        plain = plainBytes(window + 3 * 65536 + 123);
+        writeScrambled(dir / "s.bundle", plain);
+    }
+    static constexpr std::int64_t window = respkg::FileWindow::windowBytes;
+};
+
+TEST_F(LargeScrambledFile, ReadsAcrossWindowsAfterSeeksAndAtTheEndGiveThePlainBytesAndFlipTheRest) {
+    BundleStream stream(dir / "s.bundle", respkg::FileMode::Open, respkg::FileAccess::Read,
+                        respkg::FileShare::Read);
+    const auto size = static_cast<std::int64_t>(plain.size());
+    struct Case {
+        std::int64_t at;
+        std::int32_t offset;
+        std::int32_t count;
+        std::int32_t expected; // bytes read
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 32768, 32768},    {window - 1000, 3, 70000, 70000}, // across the window boundary
+        {12345, 0, 1, 1},        {size - 100, 7, 32768, 100},      // up to the end
+        {size, 0, 4096, 0},                                        // at the end
+        {size + 10, 0, 4096, 0},                                   // past it
+        {window, 100, 0, 0}};
+    for (const auto& c : cases) {
+        stream.seek(c.at, respkg::SeekOrigin::Begin);
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(c.offset + c.count) + 9, 0x55);
+        ASSERT_EQ(stream.Read(buffer, c.offset, c.count), c.expected) << "at " << c.at;
+        EXPECT_EQ(stream.position(), c.at + c.expected);
+        const auto first = buffer.begin() + c.offset;
+        EXPECT_TRUE(std::equal(first, first + c.expected, plain.begin() + std::min(c.at, size)))
+            << "at " << c.at;
+        const auto isFlipped = [](std::uint8_t b) { return b == (0x55 ^ BundleStream::KEY); };
+        EXPECT_TRUE(std::all_of(buffer.begin(), first, isFlipped)) << "at " << c.at;
+        EXPECT_TRUE(std::all_of(first + c.expected, buffer.end(), isFlipped)) << "at " << c.at;
+    }
+}
+
+TEST_F(LargeScrambledFile, ALoaderReadingToTheEndGetsEveryByteAlsoOfAFileThatGrewAfterItsEnd) {
+    BundleStream stream(dir / "s.bundle", respkg::FileMode::Open);
+    std::vector<std::uint8_t> buffer(FileStreamDecryption::ManagedReadBufferSize);
+    std::vector<std::uint8_t> read;
+    const auto readToEnd = [&] {
+        for (std::int32_t n; (n = stream.Read(buffer, 0, static_cast<std::int32_t>(buffer.size()))) > 0;)
+            read.insert(read.end(), buffer.begin(), buffer.begin() + n);
+    };
+    readToEnd();
+    EXPECT_EQ(read, plain);
+    const auto more = plainBytes(5000, plain.size());
+    writeScrambled(dir / "s.bundle", more);
+    plain.insert(plain.end(), more.begin(), more.end());
+    readToEnd();
+    EXPECT_EQ(read, plain);
+}
+
+TEST_F(LargeScrambledFile, StreamsOnSeveralThreadsAtOnceEachReadThePlainBytes) {
+    std::vector<std::vector<std::uint8_t>> read(4);
+    std::vector<std::thread> readers;
+    for (auto& bytes : read)
+        readers.emplace_back([this, &bytes] {
+            BundleStream stream(dir / "s.bundle", respkg::FileMode::Open);
+            std::vector<std::uint8_t> buffer(FileStreamDecryption::ManagedReadBufferSize);
+            for (std::int32_t n; (n = stream.Read(buffer, 0, static_cast<std::int32_t>(buffer.size()))) > 0;)
+                bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (const auto& bytes : read)
+        EXPECT_TRUE(bytes == plain);
+}
+
+TEST_F(ScrambledFile, EmptyShortAndMissingFilesGiveClearErrors) {
+    const auto request = [&](const fs::path& path) {
+        FileStreamDecryption service;
+        std::shared_ptr<respkg::FileStream> stream;
+        try {
+            service.LoadAssetBundle({"b", path.string(), 0}, stream);
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+        return std::string("loaded");
+    };
+    std::ofstream(dir / "empty.bundle").close();
+    EXPECT_THAT(request(dir / "empty.bundle"), testing::HasSubstr("bundle"));
+    fs::resize_file(dir / "s.bundle", 10);
+    EXPECT_THAT(request(dir / "s.bundle"), testing::HasSubstr("bundle"));
+    EXPECT_EQ(request(dir / "missing.bundle"),
+              "Could not find file '" + (dir / "missing.bundle").string() + "'.");
 }
 
 class DecryptionServices : public PackageFixture {

@@ -283,6 +283,23 @@ TEST_F(BridgeTest, MissingActivityIsPassedAsNull) {
                                               Call{"init", {string("cfg")}}));
 }
 
+TEST_F(BridgeTest, EachInitPassesTheActivityOfThatMomentAfterTheActivityChanges) {
+    bridge.initWithConfig("a");
+    installActivity("second-activity");
+    bridge.initWithConfig("b");
+    installActivity(std::nullopt);
+    bridge.initWithConfig("c");
+    installActivity("main-activity");
+    bridge.initWithConfig("d");
+    const Arg second{"java.lang.Object", "com.quellhaven.tests.FakeActivity:second-activity"};
+    const Arg none{"java.lang.Object", std::nullopt};
+    EXPECT_THAT(calls(),
+                testing::ElementsAre(Call{"setActivity", {activityArg}}, Call{"init", {string("a")}},
+                                     Call{"setActivity", {second}}, Call{"init", {string("b")}},
+                                     Call{"setActivity", {none}}, Call{"init", {string("c")}},
+                                     Call{"setActivity", {activityArg}}, Call{"init", {string("d")}}));
+}
+
 // Read by a static initialiser of this file, which may run before the factory's own file is initialised.
 const bool bridgeSetForStaticInitialisers = QuorinSDKBridgeFactory::instance != nullptr;
 
