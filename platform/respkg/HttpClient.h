@@ -19,8 +19,9 @@ namespace respkg {
 
 class NetworkThread;
 
-// The slowest average body rate a try may keep. Slow mobile links (EDGE, a weak 3G cell) carry about
-// 5 KB/s, and the downloader shares one among 10 transfers, about 500 B/s each: the floor is half of that.
+// The slowest body rate a try may keep over a window of the stall rule. Slow mobile links (EDGE, a weak 3G
+// cell) carry about 5 KB/s, and the downloader shares one among 10 transfers, about 500 B/s each: the floor
+// is half of that.
 inline constexpr double minimumBytesPerSecond = 256.0;
 
 struct HttpSettings {
@@ -41,8 +42,9 @@ struct HttpRequest {
     // How many times the transfer is tried before it fails.
     int tries = 1;
     // Seconds; 0 for none. The window of the stall rule: a try fails as timed out when no body byte
-    // arrived for this long (connecting included), or when, this long or longer after it started, its
-    // body averages under minimumBytesPerSecond. A try that keeps above the floor is never cut short.
+    // arrived for this long (connecting included), or when its body moved under minimumBytesPerSecond over
+    // a window this long (windows follow each other from the try's start). A try that keeps above the floor
+    // is never cut short.
     double timeoutSeconds = 60.0;
     // Body goes to this file when set (created or truncated), to memory otherwise.
     std::optional<std::filesystem::path> toFile;

@@ -74,10 +74,11 @@ struct NetworkThread::Transfer {
     std::uint64_t bytes = 0;
     int writeErrno = 0;
     bool tooLarge = false;
-    Failure timedOut; // why the stall rule dropped the try
-    Clock::time_point tryStart;
+    Failure timedOut;               // why the stall rule dropped the try
     Clock::time_point lastProgress; // when the stall rule last saw the body grow
     std::uint64_t bytesSeen = 0;
+    Clock::time_point windowStart; // the floor's current window and the body's size when it began
+    std::uint64_t windowStartBytes = 0;
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -173,10 +174,15 @@ struct NetworkThread::Transfer {
         const double quiet = secondsOf(now - lastProgress);
         if (quiet >= request.timeoutSeconds)
             return "timed out: nothing arrived for " + oneDecimal(quiet) + " s";
-        const double elapsed = secondsOf(now - tryStart);
-        if (elapsed < request.timeoutSeconds || static_cast<double>(bytes) >= minimumBytesPerSecond * elapsed)
+        const double elapsed = secondsOf(now - windowStart);
+        if (elapsed < request.timeoutSeconds) return std::nullopt;
+        const std::uint64_t moved = bytes - windowStartBytes;
+        if (static_cast<double>(moved) >= minimumBytesPerSecond * elapsed) {
+            windowStart = now;
+            windowStartBytes = bytes;
             return std::nullopt;
-        return "timed out: too slow, " + std::to_string(bytes) + " bytes in " + oneDecimal(elapsed) +
+        }
+        return "timed out: too slow, " + std::to_string(moved) + " bytes in " + oneDecimal(elapsed) +
                " s, under the floor of " + std::to_string(static_cast<int>(minimumBytesPerSecond)) +
                " bytes a second";
     }
@@ -189,8 +195,8 @@ struct NetworkThread::Transfer {
         writeErrno = 0;
         tooLarge = false;
         timedOut.reset();
-        tryStart = lastProgress = Clock::now();
-        bytesSeen = 0;
+        lastProgress = windowStart = Clock::now();
+        bytesSeen = windowStartBytes = 0;
         errorText[0] = '\0';
         received->store(0, std::memory_order_relaxed);
         if (!openFile()) return false;

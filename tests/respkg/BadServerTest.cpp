@@ -59,6 +59,25 @@ TEST_F(BadServer, ABodyTrickledAt100BytesASecondTimesOutInEachTryAndFailsTheDown
     EXPECT_FALSE(fs::exists(cacheFiles() / file.fileName));
 }
 
+TEST_F(BadServer, ABodyThatStartsFastAndThenTricklesTimesOutWithinTwoWindows) {
+    const std::string file = "slowing/f.bundle";
+    serveFiles("9", {{file, std::string(20000, 'x')}});
+    Fault slowing{Kind::Trickle, 200, -1, 100, 10};
+    slowing.extraBytes = 4096; // at once: an average over the whole try would stay above the floor for 26 s
+    server->setFault("/" + file, slowing);
+    auto package = hostPackage();
+    auto update = package->updatePackageManifestAsync("9");
+    ASSERT_TRUE(run(update).succeeded()) << update->error();
+    auto downloader = package->createResourceDownloader(10, 0, window);
+    std::string error;
+    downloader->setErrorCallback([&](std::string, std::string e) { error = std::move(e); });
+    const auto start = Clock::now();
+    downloader->beginDownload();
+    run(downloader, 20000);
+    EXPECT_THAT(error, HasSubstr("timed out: too slow, "));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2 * window + 2));
+}
+
 TEST_F(BadServer, TenTransfersSharingASlowLinkAllCompleteAboveTheFloor) {
     // 5 KB/s shared by the downloader's 10 transfers: about 500 B/s each, for several windows.
     std::vector<std::pair<std::string, std::string>> files;

@@ -24,10 +24,11 @@ namespace testing_support {
 
 class TestServer {
 public:
-    // Trickle: `bytesPerStep` body bytes every `delayMs`. Redirect: `status` with `location`.
-    // Overlong: declares `extraBytes` more than the body, sends nothing and holds the line for `delayMs`.
-    // Paced: the body goes out in pieces of `bytesPerStep` through one link of `bytesPerSecond` that every
-    // paced body being sent shares, each piece in turn, like transfers sharing a slow mobile link.
+    // Trickle: `bytesPerStep` body bytes every `delayMs`, after the first `extraBytes` at once. Redirect:
+    // `status` with `location`. Overlong: declares `extraBytes` more than the body, sends nothing and holds
+    // the line for `delayMs`. Paced: the body goes out in pieces of `bytesPerStep` through one link of
+    // `bytesPerSecond` that every paced body being sent shares, each piece in turn, like transfers sharing a
+    // slow mobile link.
     enum class FaultKind { Status, Truncate, WrongBytes, Drop, Delay, Trickle, Redirect, Overlong, Paced };
     struct Fault {
         FaultKind kind = FaultKind::Status;
@@ -165,9 +166,11 @@ private:
         auto shared = std::make_shared<std::string>(std::move(body));
         const std::size_t step = static_cast<std::size_t>(std::max(1, fault.bytesPerStep));
         const int delayMs = fault.delayMs;
+        const std::size_t fast = std::min(fault.extraBytes, shared->size());
         response.set_content_provider(
             shared->size(), "application/octet-stream",
-            [this, shared, step, delayMs](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            [this, shared, step, delayMs, fast](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset < fast) return sink.write(shared->data() + offset, fast - offset);
                 if (!pause(delayMs) || !sink.is_writable()) return false;
                 sink.write(shared->data() + offset, std::min(step, shared->size() - offset));
                 return true;
