@@ -43,8 +43,8 @@ EntryType typeOf(int folder, const dirent& entry) {
 }
 
 struct Walk {
-    std::function<void(std::string_view)> file;
-    std::function<void(std::string_view, int)> folder; // its name and an open descriptor
+    std::function<void(std::string_view, int, const char*)> file; // its name, the open folder, the entry
+    std::function<void(std::string_view, int)> folder;            // its name and an open descriptor
 };
 
 // Walks the folder open as `fd` (taken over) whose name is `prefix`, reporting it and its entries.
@@ -64,7 +64,7 @@ void walk(int fd, std::string& prefix, const Walk& visit) {
         const std::size_t length = prefix.size();
         prefix += name;
         if (type == EntryType::File) {
-            visit.file(prefix);
+            visit.file(prefix, folder, name);
         } else if (type == EntryType::Folder) {
             const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) {
@@ -86,8 +86,10 @@ bool walkFilesUnder(const fs::path& folder, const Walk& visit) {
 }
 
 // A folder changed this recently before a pass may change again within the same tick of the file
-// system's clock, unseen; such a pass is not trusted.
+// system's clock, unseen; such a pass is not trusted. Fine clocks tick in milliseconds; a stamp of whole
+// seconds may come from a clock of 1- or 2-second ticks.
 constexpr std::int64_t settleNanoseconds = 200'000'000;
+constexpr std::int64_t coarseTickNanoseconds = 2'000'000'000;
 
 std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
     return seconds * 1'000'000'000 + nanos;
@@ -95,20 +97,31 @@ std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
 
 } // namespace
 
+bool PackageCache::settled(std::int64_t changed, std::int64_t pass) {
+    const bool wholeSeconds = changed % 1'000'000'000 == 0;
+    return changed + settleNanoseconds + (wholeSeconds ? coarseTickNanoseconds : 0) <= pass;
+}
+
 CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
     CachedFileList list;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t settled = nanoseconds(now.tv_sec, now.tv_nsec) - settleNanoseconds;
+    const std::int64_t pass = nanoseconds(now.tv_sec, now.tv_nsec);
     list.trusted = true;
     Walk visit;
-    visit.file = [&](std::string_view name) { list.files.emplace_back(name); };
+    visit.file = [&](std::string_view name, int folder, const char* entry) {
+        struct stat status {};
+        // A file that cannot be asked about counts as absent.
+        if (::fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            list.files.push_back({std::string(name), static_cast<std::uint64_t>(status.st_size)});
+    };
     visit.folder = [&](std::string_view name, int fd) {
         struct stat status {};
         CachedFileList::Folder folder{std::string(name), false, 0, 0};
         if (::fstat(fd, &status) == 0) {
             folder = {std::string(name), true, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
-            if (nanoseconds(folder.changedSeconds, folder.changedNanoseconds) > settled) list.trusted = false;
+            if (!settled(nanoseconds(folder.changedSeconds, folder.changedNanoseconds), pass))
+                list.trusted = false;
         } else {
             list.trusted = false;
         }
@@ -116,6 +129,18 @@ CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
     };
     if (!walkFilesUnder(root / "Files", visit)) list.folders.push_back({"", false, 0, 0});
     return list;
+}
+
+CacheMatch PackageCache::match(std::shared_ptr<const CachedFileList> list,
+                               std::shared_ptr<const PackageManifest> manifest) {
+    CacheMatch result{std::move(list), std::move(manifest), {}};
+    const auto& bundles = result.manifest->bundles;
+    result.cached.assign(bundles.size(), false);
+    for (const auto& file : result.listing->files)
+        if (const BundleInfo* bundle = result.manifest->findFile(file.name);
+            bundle && bundle->fileSize == file.size)
+            result.cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
+    return result;
 }
 
 bool PackageCache::stillCurrent(const CachedFileList& list) const {
@@ -136,7 +161,7 @@ std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageMani
     const fs::path files = root / "Files";
     std::vector<std::string> doomed;
     Walk visit;
-    visit.file = [&](std::string_view name) {
+    visit.file = [&](std::string_view name, int, const char*) {
         if (manifest.findFile(name) == nullptr) doomed.emplace_back(name);
     };
     walkFilesUnder(files, visit);

@@ -159,9 +159,10 @@ void ResourcePackage::awaitLocalManifest(const std::shared_ptr<BasicOperation>& 
         Failure error;
         try {
             auto manifest = self->manifestLoad_->take();
-            if (manifest)
+            if (manifest) {
                 self->manifest_ = std::make_shared<const PackageManifest>(std::move(*manifest));
-            else if (self->params_.playMode == PlayMode::OfflinePlayMode)
+                self->startCacheMatch();
+            } else if (self->params_.playMode == PlayMode::OfflinePlayMode)
                 error = "built-in manifest not found for package " + self->name_;
         } catch (const std::exception& e) {
             error = e.what();

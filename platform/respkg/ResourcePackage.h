@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,7 +117,9 @@ private:
     void takeCache();
     void startLocalManifestLoad(bool cacheFirst);
     void startCacheListing();
-    const CachedFileList& currentCacheListing();
+    // Matches the cache listing to the active manifest off the main thread.
+    void startCacheMatch();
+    const CacheMatch& currentCacheMatch();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
     void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
@@ -147,10 +150,11 @@ private:
     // The local manifest read and parsed off the main thread during initialisation; declared after
     // cache_ so that it is destroyed (its work waited for) first.
     std::unique_ptr<BackgroundJob<std::optional<PackageManifest>>> manifestLoad_;
-    // The cached files, listed off the main thread during initialisation; the search for files to download
-    // uses a list while the cache folder has not changed since, and lists the folder again otherwise.
-    std::unique_ptr<BackgroundJob<CachedFileList>> cacheListing_;
-    std::optional<CachedFileList> cachedFiles_;
+    // The cached files, listed off the main thread during initialisation, and their match to the active
+    // manifest, made off the main thread when the manifest is taken; the search for files to download uses
+    // the match while the cache folder has not changed since, and lists and matches again otherwise.
+    std::shared_future<std::shared_ptr<const CachedFileList>> listing_;
+    std::shared_future<std::shared_ptr<const CacheMatch>> match_;
     std::optional<SimulatedBuild> simulated_;
     std::vector<PendingLoad> pending_;
     std::map<std::string, std::unique_ptr<BundleSlot>> bundles_;

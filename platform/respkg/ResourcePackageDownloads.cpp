@@ -27,38 +27,47 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
     const bool remote =
         params_.playMode == PlayMode::HostPlayMode || params_.playMode == PlayMode::WebPlayMode;
     if (remote && manifest_) {
-        // A file enters the cache folder only through a checked rename, so its name stands for a verified
-        // file; one damaged later fails its load, is removed and fetched again.
+        // A file enters the cache folder only through a checked rename, so a listed file of the manifest's
+        // size stands for a verified one; a file cut short or emptied (a power cut) counts as missing, and
+        // one damaged at its full size fails its load, is removed and fetched again.
+        const CacheMatch& match = currentCacheMatch();
         const auto& bundles = manifest_->bundles;
-        std::vector<bool> cached(bundles.size());
-        for (const auto& name : currentCacheListing().files)
-            if (const BundleInfo* bundle = manifest_->findFile(name))
-                cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
         for (std::size_t i = 0; i < bundles.size(); ++i)
-            if (!cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
+            if (!match.cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
     }
     return std::make_shared<ResourceDownloaderOperation>(
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
 }
 
 void ResourcePackage::startCacheListing() {
-    cachedFiles_.reset();
-    cacheListing_ = std::make_unique<BackgroundJob<CachedFileList>>(
-        [root = cache_.root()] { return PackageCache::listCachedFiles(root); });
+    listing_ = std::async(std::launch::async, [root = cache_.root()] {
+                   return std::make_shared<const CachedFileList>(PackageCache::listCachedFiles(root));
+               }).share();
 }
 
-const CachedFileList& ResourcePackage::currentCacheListing() {
-    if (cacheListing_ && cacheListing_->ready()) {
-        try {
-            cachedFiles_ = cacheListing_->take();
-        } catch (const std::exception&) {
-            cachedFiles_.reset();
-        }
-        cacheListing_.reset();
+void ResourcePackage::startCacheMatch() {
+    match_ = {};
+    if (!manifest_ || !listing_.valid()) return;
+    match_ = std::async(std::launch::async, [listing = listing_, manifest = manifest_] {
+                 return std::make_shared<const CacheMatch>(PackageCache::match(listing.get(), manifest));
+             }).share();
+}
+
+const CacheMatch& ResourcePackage::currentCacheMatch() {
+    std::shared_ptr<const CacheMatch> match;
+    try {
+        if (match_.valid()) match = match_.get();
+    } catch (const std::exception&) {
+        match.reset();
     }
-    if (!cachedFiles_ || !cache_.stillCurrent(*cachedFiles_))
-        cachedFiles_ = PackageCache::listCachedFiles(cache_.root());
-    return *cachedFiles_;
+    if (!match || match->manifest != manifest_ || !cache_.stillCurrent(*match->listing)) {
+        // The cache changed since the listing (this process stored or removed files): list it again here.
+        auto listing = std::make_shared<const CachedFileList>(PackageCache::listCachedFiles(cache_.root()));
+        listing_ = readyFuture<std::shared_ptr<const CachedFileList>>(listing);
+        match_ = readyFuture<std::shared_ptr<const CacheMatch>>(
+            std::make_shared<const CacheMatch>(PackageCache::match(listing, manifest_)));
+    }
+    return *match_.get();
 }
 
 QueueId ResourcePackage::newFetchQueue() {
