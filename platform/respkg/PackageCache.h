@@ -94,6 +94,10 @@ public:
     // answers how many. Temp/ is not touched (downloads may be running). Any thread (the package clears off
     // the main thread).
     static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest);
+    // Removes the manifests under <root>/Manifests of the package's versions other than `keep` (the active
+    // one and the one being moved to); answers how many. Any thread.
+    static std::size_t removeOtherManifests(const std::filesystem::path& root,
+                                            const std::vector<std::string>& keep);
 
     // Writes `text` to `path` through a temporary file and a rename; throws engine::Error with the
     // system's reason when it cannot.

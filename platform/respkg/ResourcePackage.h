@@ -67,7 +67,8 @@ public:
     // A downloader of every manifest file that is neither cached nor built in.
     std::shared_ptr<ResourceDownloaderOperation>
     createResourceDownloader(int downloadingMaxNumber, int failedTryAgain, int timeoutSeconds = 60);
-    // Removes cached files that the active manifest does not list.
+    // Removes cached files that the active manifest does not list, and the manifests of versions other
+    // than the saved active one and the active manifest's.
     std::shared_ptr<BasicOperation> clearUnusedCacheFilesAsync();
 
     // Loads. `type` restricts the asset kind (none: any kind). Throws engine::Error when the package is not

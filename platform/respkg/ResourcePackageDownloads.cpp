@@ -123,8 +123,12 @@ std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
     }
     // The clearing walks the cache folder on its own thread; the operation completes in the first update
     // after it has ended.
-    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_] {
-        return PackageCache::removeUnlisted(root, *manifest);
+    // Manifests of versions other than the active one and the one being moved to go too.
+    std::vector<std::string> keep = {manifest_->version};
+    if (auto active = cache_.activeVersion()) keep.push_back(*active);
+    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_,
+                                                             keep = std::move(keep)] {
+        return PackageCache::removeUnlisted(root, *manifest) + PackageCache::removeOtherManifests(root, keep);
     });
     awaitClearing(op, std::move(job));
     return op;

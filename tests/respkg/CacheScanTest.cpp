@@ -175,6 +175,39 @@ TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
         EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
 }
 
+TEST_F(CacheScan, ClearingRemovesTheManifestsOfVersionsOtherThanTheActiveOneAndTheOneMovedTo) {
+    struct Case {
+        bool saveVersion;
+        std::set<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {true, {"DefaultPackage_1.0.1.json"}},
+        {false, {"DefaultPackage_1.0.0.json", "DefaultPackage_1.0.1.json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveVersion ? "version saved" : "version not saved");
+        auto package = downloadedPackage();
+        const fs::path manifests = root / "data/DefaultPackage/Manifests";
+        writeText(manifests / "DefaultPackage_0.9.0.json", "an older version's manifest");
+        writeText(manifests / "OtherPackage_0.9.0.json", "another package's manifest");
+        manifest = buildVersion("1.0.1");
+        auto update = package->updatePackageManifestAsync("1.0.1", c.saveVersion);
+        ASSERT_TRUE(run(update).succeeded()) << update->error();
+        auto clear = package->clearUnusedCacheFilesAsync();
+        ASSERT_TRUE(run(clear).succeeded()) << clear->error();
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(manifests))
+            left.insert(entry.path().filename().string());
+        std::set<std::string> expected = c.kept;
+        expected.insert("OtherPackage_0.9.0.json");
+        EXPECT_EQ(left, expected);
+        package.reset();
+        system.reset();
+        fs::remove_all(root / "data");
+        startSystem();
+    }
+}
+
 TEST_F(CacheScan, TheCachedManifestIsReadOffTheMainThreadAndTakenInALaterUpdate) {
     downloadedPackage();
     startSystem();
