@@ -18,6 +18,7 @@
 namespace respkg {
 
 class NetworkThread;
+class FileStore;
 
 struct HttpSettings {
     // PEM file of CA certificates trusted besides the system's ones; empty for none.
@@ -42,6 +43,9 @@ struct HttpRequest {
     bool progressFloor = false;
     // Body goes to this file when set (created or truncated), to memory otherwise.
     std::optional<std::filesystem::path> toFile;
+    // With toFile: once the body passed its checks, the file is renamed onto this path (its folders made)
+    // off the main thread before `done` runs; when that fails, `done` gets the reason and the file is gone.
+    std::optional<std::filesystem::path> storeAs;
     // The transfer fails as soon as the body (or its declared length) grows past this many bytes.
     std::optional<std::uint64_t> maxBytes;
     // With maxBytes: the body must be exactly maxBytes long with this CRC-32, else the try fails.
@@ -71,7 +75,7 @@ public:
 
     // Hands a transfer to the network thread; `done` runs inside a later pump() (never inside this call).
     TransferId start(HttpRequest request, std::function<void(HttpResult&&)> done);
-    // Stops a transfer without calling its callback; removes its file.
+    // Stops a transfer without calling its callback; removes its file (a file being stored is kept).
     void cancel(TransferId id);
     // A new queue id for HttpRequest::queue.
     QueueId newQueue() { return nextQueue_++; }
@@ -91,9 +95,15 @@ private:
     struct Pending {
         std::function<void(HttpResult&&)> done;
         std::shared_ptr<std::atomic<std::uint64_t>> received;
+        std::optional<std::filesystem::path> file;
+        std::optional<std::filesystem::path> storeAs;
+        std::optional<HttpResult> result; // held while the file is being stored
     };
 
+    void takeStored();
+
     std::unique_ptr<NetworkThread> thread_;
+    std::unique_ptr<FileStore> store_;
     TransferId nextId_ = 1;
     QueueId nextQueue_ = 1;
     std::map<TransferId, Pending> callbacks_;

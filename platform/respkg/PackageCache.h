@@ -71,10 +71,6 @@ public:
     bool stillCurrent(const CachedFileList& list) const;
     // A fresh temporary path for a download.
     std::filesystem::path newTempPath();
-    // Checks a finished download against the manifest and moves it into Files/; otherwise removes it
-    // and throws engine::Error with the reason.
-    void admit(const BundleInfo& bundle, const std::filesystem::path& temp, std::uint64_t size,
-               std::uint32_t crc);
     // Re-reads a cached file and checks its size and CRC-32; removes it and answers false when it fails.
     bool verify(const BundleInfo& bundle) const;
 

@@ -96,7 +96,7 @@ private:
     // One frame of loads: starts the queued loads and finishes the bundles whose reads ended.
     void update();
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
-    // Files/ here); `done` gets why it failed, none on success.
+    // Files/ by the HTTP client's file store); `done` gets why it failed, none on success.
     FileTransfer fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                            std::function<void(Failure)> done);
     void releaseBundle(const std::string& bundleName);

@@ -93,24 +93,16 @@ FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOpt
     request.queueLimit = options.queueLimit;
     const fs::path temp = cache_.newTempPath();
     request.toFile = temp;
+    // Checked for size and CRC-32 on the network thread, then renamed into Files/ off the main thread.
+    request.storeAs = cache_.filePath(bundle);
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
     const QueueId queue = request.queue;
     auto& http = system_.http();
-    const TransferId id =
-        http.start(request, [weak, bundle, temp, done = std::move(done)](HttpResult&& result) {
-            std::error_code ignored;
-            auto self = weak.lock();
-            if (!self || result.error) {
-                fs::remove(temp, ignored);
-                return done(self ? result.error : Failure("package destroyed"));
-            }
-            try {
-                self->cache_.admit(bundle, temp, result.bytes, result.crc);
-            } catch (const std::exception& error) {
-                return done(std::string(error.what()));
-            }
-            done(std::nullopt);
-        });
+    const TransferId id = http.start(request, [weak, temp, done = std::move(done)](HttpResult&& result) {
+        std::error_code ignored;
+        if (result.error) fs::remove(temp, ignored);
+        done(weak.expired() ? Failure("package destroyed") : result.error);
+    });
     return FileTransfer(http, id, queue);
 }
 

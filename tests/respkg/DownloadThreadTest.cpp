@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,7 +34,8 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
     downloader->beginDownload();
     // One at a time and no update in between: the network thread starts each next file by itself. Every
-    // body stays in Temp/ until an update renames it into the cache.
+    // body stays in Temp/ until an update hands it to the file store, which renames it into the cache on
+    // its own thread; the callbacks run in a later update.
     const fs::path temp = root / "data/DefaultPackage/Temp";
     ASSERT_TRUE(waitFor([&] {
         std::int64_t bytes = 0;
@@ -49,11 +51,37 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     EXPECT_EQ(progressCalls, 0);
     EXPECT_FALSE(downloader->isDone());
     EXPECT_EQ(downloader->currentDownloadCount(), 0);
+    for (const auto& file : downloader->files())
+        EXPECT_FALSE(fs::exists(cacheFiles() / file.fileName)) << "stored before an update";
+    system->update();
+    ASSERT_TRUE(waitFor([&] {
+        return std::all_of(downloader->files().begin(), downloader->files().end(),
+                           [&](const auto& file) { return fs::exists(cacheFiles() / file.fileName); });
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last move is reported
     system->update();
     EXPECT_TRUE(downloader->succeeded()) << downloader->error();
     EXPECT_EQ(downloader->currentDownloadCount(), downloader->totalDownloadCount());
-    EXPECT_EQ(progressCalls, 1);
+    EXPECT_THAT(progressCalls, testing::AllOf(testing::Ge(1), testing::Le(2)));
     EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+TEST_F(DownloadThread, AFileThatCannotBeStoredFailsTheRunWithTheReasonAndLeavesNoTemporaryFile) {
+    auto package = updatedPackage();
+    const auto& blocked = *manifest.findBundle("assets_text");
+    // A folder in the file's place: the rename onto it fails.
+    fs::create_directories(cacheFiles() / blocked.fileName / "inner");
+    auto downloader = package->createResourceDownloader(10, 0, 10);
+    std::vector<std::pair<std::string, std::string>> errors;
+    downloader->setErrorCallback(
+        [&](std::string file, std::string error) { errors.emplace_back(file, error); });
+    downloader->beginDownload();
+    EXPECT_FALSE(run(downloader).succeeded());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, blocked.fileName);
+    EXPECT_THAT(errors[0].second,
+                testing::StartsWith("cannot store " + (cacheFiles() / blocked.fileName).string() + ": "));
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp")) << "a checked file was left in Temp/";
 }
 
 TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile) {
