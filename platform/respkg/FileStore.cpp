@@ -1,65 +1,92 @@
 #include "platform/respkg/FileStore.h"
 
+#include <chrono>
 #include <utility>
 
 namespace respkg {
 namespace fs = std::filesystem;
 
-FileStore::FileStore() : thread_([this] { run(); }) {}
+namespace {
+
+// How long the thread waits for the network thread before it looks whether it is to stop.
+constexpr int pollMilliseconds = 20;
+
+void removeFileOf(const NetworkThread::Finished& finished) {
+    std::error_code ignored;
+    if (finished.file) fs::remove(*finished.file, ignored);
+}
+
+} // namespace
+
+FileStore::FileStore(NetworkThread& network) : network_(network), thread_([this] { run(); }) {}
 
 FileStore::~FileStore() {
-    std::deque<Move> dropped;
-    {
-        std::lock_guard lock(movesMutex_);
-        stop_ = true;
-        dropped.swap(waiting_);
-    }
-    movesWaiting_.notify_all();
+    stop_ = true;
     thread_.join();
-    std::error_code ignored;
-    for (const auto& move : dropped)
-        fs::remove(move.from, ignored);
+    for (const auto& finished : finished_)
+        if (!finished.result.error) removeFileOf(finished);
 }
 
-void FileStore::submit(std::uint64_t id, fs::path from, fs::path to, std::uint64_t size) {
-    {
-        std::lock_guard lock(movesMutex_);
-        waiting_.push_back({id, std::move(from), std::move(to), size});
-    }
-    movesWaiting_.notify_one();
+void FileStore::expect(TransferId id, fs::path place) {
+    std::lock_guard lock(placesMutex_);
+    places_[id] = std::move(place);
 }
 
-std::vector<FileStore::Done> FileStore::takeDone() {
-    std::lock_guard lock(movesMutex_);
-    return std::exchange(done_, {});
+void FileStore::forget(TransferId id) {
+    std::lock_guard lock(placesMutex_);
+    places_.erase(id);
+}
+
+std::vector<NetworkThread::Finished> FileStore::takeFinished() {
+    std::lock_guard lock(finishedMutex_);
+    return std::exchange(finished_, {});
+}
+
+void FileStore::waitForFinished(int maxMilliseconds) {
+    std::unique_lock lock(finishedMutex_);
+    finishedReady_.wait_for(lock, std::chrono::milliseconds(maxMilliseconds),
+                            [this] { return !finished_.empty(); });
+}
+
+std::optional<fs::path> FileStore::placeOf(TransferId id) {
+    std::lock_guard lock(placesMutex_);
+    auto node = places_.extract(id);
+    if (node.empty()) return std::nullopt;
+    return std::move(node.mapped());
 }
 
 void FileStore::run() {
-    std::unique_lock lock(movesMutex_);
-    while (true) {
-        movesWaiting_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
-        if (stop_) return;
-        Move move = std::move(waiting_.front());
-        waiting_.pop_front();
-        lock.unlock();
-        Done done{move.id, store(move)};
-        lock.lock();
-        done_.push_back(std::move(done));
+    while (!stop_) {
+        network_.waitForFinished(pollMilliseconds);
+        auto ended = network_.takeFinished();
+        if (ended.empty()) continue;
+        for (auto& finished : ended) {
+            auto place = placeOf(finished.id);
+            if (place && !finished.result.error && finished.file) store(finished, *place);
+        }
+        {
+            std::lock_guard lock(finishedMutex_);
+            for (auto& finished : ended)
+                finished_.push_back(std::move(finished));
+        }
+        finishedReady_.notify_all();
     }
 }
 
-Failure FileStore::store(const Move& move) {
+// Renames the checked body file onto `place`, making its folders; on failure the result fails and the
+// file is removed.
+void FileStore::store(NetworkThread::Finished& finished, const fs::path& place) {
     std::error_code error;
-    Failure fault;
-    if (fs::file_size(move.from, error) != move.size || error) {
-        fault = "size mismatch on disk";
+    const fs::path file = *finished.file;
+    if (fs::file_size(file, error) != finished.result.bytes || error) {
+        finished.result.error = "size mismatch on disk";
     } else {
-        fs::create_directories(move.to.parent_path(), error);
-        if (!error) fs::rename(move.from, move.to, error);
-        if (error) fault = "cannot store " + move.to.string() + ": " + error.message();
+        fs::create_directories(place.parent_path(), error);
+        if (!error) fs::rename(file, place, error);
+        if (error) finished.result.error = "cannot store " + place.string() + ": " + error.message();
     }
-    if (fault) fs::remove(move.from, error);
-    return fault;
+    if (finished.result.error) fs::remove(file, error);
+    finished.file.reset(); // stored or removed: nobody owns a body file any more
 }
 
 } // namespace respkg

@@ -1,55 +1,55 @@
-// Moves checked files into place on a thread of its own, so that renames (and the folder locks they take)
-// never hold a frame. submit() and takeDone() are called by the owner's thread (HttpClient, on the main
-// thread); the moves run on the store's thread in the order submitted. Destroying the store drops the
-// moves not yet made, removing their files, and waits for the one under way.
+// The thread between the network thread and the HTTP client: it takes every ended transfer from the
+// network thread the moment it ends, renames the checked body files that have a place to go (the
+// transfer's storeAs) into it, and hands the results on, so that a rename (and the folder lock it takes)
+// never holds a frame and a stored file is ready by the next frame.
+// Threads: expect(), forget(), takeFinished() and waitForFinished() are called by the owner's thread
+// (HttpClient, on the main thread); the store's thread takes the network thread's results. Destroy the store
+// before its network thread; the results it holds are dropped, their files removed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/respkg/Failure.h"
+#include "platform/respkg/NetworkThread.h"
 
 namespace respkg {
 
 class FileStore {
 public:
-    struct Done {
-        std::uint64_t id = 0;
-        Failure error; // why the file was not stored (it is removed then); none when it was
-    };
-
-    FileStore();
+    explicit FileStore(NetworkThread& network);
     ~FileStore();
     FileStore(const FileStore&) = delete;
     FileStore& operator=(const FileStore&) = delete;
 
-    // Renames `from` onto `to`, making its folders, once `from` is checked to hold `size` bytes.
-    void submit(std::uint64_t id, std::filesystem::path from, std::filesystem::path to, std::uint64_t size);
-    // The moves ended since the last call.
-    std::vector<Done> takeDone();
+    // Call before the transfer is submitted: once its body passed its checks, the file is renamed onto
+    // `place`; when that fails, the result's error says why and the file is removed.
+    void expect(TransferId id, std::filesystem::path place);
+    // Drops the place of a cancelled transfer.
+    void forget(TransferId id);
+    // The transfers ended since the last call, their files stored.
+    std::vector<NetworkThread::Finished> takeFinished();
+    // Blocks up to `maxMilliseconds` until a transfer has ended and been handed on.
+    void waitForFinished(int maxMilliseconds);
 
 private:
-    struct Move {
-        std::uint64_t id = 0;
-        std::filesystem::path from;
-        std::filesystem::path to;
-        std::uint64_t size = 0;
-    };
-
     void run();
-    static Failure store(const Move& move);
+    std::optional<std::filesystem::path> placeOf(TransferId id);
+    static void store(NetworkThread::Finished& finished, const std::filesystem::path& place);
 
-    // Moves to make and moves made, guarded by movesMutex_.
-    std::mutex movesMutex_;
-    std::condition_variable movesWaiting_;
-    std::deque<Move> waiting_;
-    std::vector<Done> done_;
-    bool stop_ = false;
+    NetworkThread& network_;
+    std::atomic<bool> stop_{false};
+
+    std::mutex placesMutex_;
+    std::map<TransferId, std::filesystem::path> places_;
+
+    std::mutex finishedMutex_;
+    std::condition_variable finishedReady_;
+    std::vector<NetworkThread::Finished> finished_;
 
     std::thread thread_; // last: starts after every member above exists
 };

@@ -95,12 +95,7 @@ private:
     struct Pending {
         std::function<void(HttpResult&&)> done;
         std::shared_ptr<std::atomic<std::uint64_t>> received;
-        std::optional<std::filesystem::path> file;
-        std::optional<std::filesystem::path> storeAs;
-        std::optional<HttpResult> result; // held while the file is being stored
     };
-
-    void takeStored();
 
     std::unique_ptr<NetworkThread> thread_;
     std::unique_ptr<FileStore> store_;

@@ -33,36 +33,25 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     int progressCalls = 0;
     downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
     downloader->beginDownload();
-    // One at a time and no update in between: the network thread starts each next file by itself. Every
-    // body stays in Temp/ until an update hands it to the file store, which renames it into the cache on
-    // its own thread; the callbacks run in a later update.
-    const fs::path temp = root / "data/DefaultPackage/Temp";
+    // One at a time and no update in between: the network thread starts each next file by itself, and
+    // every checked body is renamed into the cache off the main thread. The callbacks wait for an update.
     ASSERT_TRUE(waitFor([&] {
-        std::int64_t bytes = 0;
-        std::error_code error;
-        for (auto it = fs::directory_iterator(temp, error); !error && it != fs::directory_iterator();
-             it.increment(error))
-            bytes += static_cast<std::int64_t>(it->file_size(error));
-        return bytes == downloader->totalDownloadBytes();
+        return std::all_of(downloader->files().begin(), downloader->files().end(), [&](const auto& file) {
+            std::error_code error;
+            return fs::file_size(cacheFiles() / file.fileName, error) == file.fileSize;
+        });
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last result is handed over
     for (const auto& file : downloader->files())
         EXPECT_EQ(server->requestsFor(urlPath(file)), 1);
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp"));
     EXPECT_EQ(progressCalls, 0);
     EXPECT_FALSE(downloader->isDone());
     EXPECT_EQ(downloader->currentDownloadCount(), 0);
-    for (const auto& file : downloader->files())
-        EXPECT_FALSE(fs::exists(cacheFiles() / file.fileName)) << "stored before an update";
-    system->update();
-    ASSERT_TRUE(waitFor([&] {
-        return std::all_of(downloader->files().begin(), downloader->files().end(),
-                           [&](const auto& file) { return fs::exists(cacheFiles() / file.fileName); });
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the last move is reported
     system->update();
     EXPECT_TRUE(downloader->succeeded()) << downloader->error();
     EXPECT_EQ(downloader->currentDownloadCount(), downloader->totalDownloadCount());
-    EXPECT_THAT(progressCalls, testing::AllOf(testing::Ge(1), testing::Le(2)));
+    EXPECT_EQ(progressCalls, 1);
     EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
 }
 
