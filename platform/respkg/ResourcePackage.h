@@ -73,7 +73,8 @@ public:
 
     // Loads. `type` restricts the asset kind (none: any kind). Throws engine::Error when the package is not
     // initialised; a location unknown to the manifest gives a failed handle. A cached bundle file that fails
-    // to load and no longer matches the manifest's size and CRC-32 is removed, so it is fetched again.
+    // to load and no longer matches the manifest's size and CRC-32 is removed and fetched again, once, by
+    // that load.
     std::shared_ptr<AssetHandle> loadAssetAsync(const std::string& location,
                                                 std::optional<engine::AssetKind> type, int priority = 0);
     std::shared_ptr<SubAssetsHandle> loadSubAssetsAsync(const std::string& location, int priority = 0);
