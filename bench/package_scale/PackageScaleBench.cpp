@@ -206,6 +206,7 @@ Cold coldStart(const fs::path& root, const std::string& server) {
 
 // The phases of one N, in this process; prints one line of figures.
 int phases(const fs::path& root, const std::string& server) {
+    const Cold cold = coldStart(root, server); // first: one resource system at a time
     respkg::SystemSettings settings;
     settings.dataRoot = root / "data-phases";
     respkg::ResourceSystem system(settings);
@@ -254,7 +255,6 @@ int phases(const fs::path& root, const std::string& server) {
         const auto manifest = respkg::PackageManifest::parse(text);
         parses.push_back(msSince(start));
     }
-    const Cold cold = coldStart(root, server);
     std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n",
                 benchsupport::spreadOf(parses).median, initMs, searchMs, fetchMs, updateMs, clearMs,
                 frames.longest, static_cast<double>(startPeakKb) / 1024,

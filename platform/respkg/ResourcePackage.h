@@ -107,6 +107,17 @@ private:
     void track(std::shared_ptr<Operation> operation);
     bool isBuiltin(const BundleInfo& bundle) const;
 
+    // A manifest read off the main thread with its match to the cache listing (none without a listing or
+    // a manifest).
+    struct MatchedManifest {
+        std::shared_ptr<const PackageManifest> manifest;
+        std::shared_ptr<const CacheMatch> match;
+    };
+    // On the reading thread: waits for `listing` and matches it to `manifest`; none when either is missing
+    // or the listing failed (the search then lists the cache itself).
+    static MatchedManifest matched(std::shared_ptr<const PackageManifest> manifest,
+                                   const std::shared_future<std::shared_ptr<const CachedFileList>>& listing);
+
     struct BundleSlot;
     struct PendingLoad {
         std::shared_ptr<HandleBase> handle;
@@ -119,8 +130,6 @@ private:
     void takeCache();
     void startLocalManifestLoad(bool cacheFirst);
     void startCacheListing();
-    // Matches the cache listing to the active manifest off the main thread.
-    void startCacheMatch();
     const CacheMatch& currentCacheMatch();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
     void finishInitialize(BasicOperation& done, Failure error);
@@ -151,7 +160,7 @@ private:
     std::shared_ptr<const PackageManifest> manifest_;
     // The local manifest read and parsed off the main thread during initialisation; declared after
     // cache_ so that it is destroyed (its work waited for) first.
-    std::unique_ptr<BackgroundJob<std::optional<PackageManifest>>> manifestLoad_;
+    std::unique_ptr<BackgroundJob<MatchedManifest>> manifestLoad_;
     // The cached files, listed off the main thread during initialisation, and their match to the active
     // manifest, made off the main thread when the manifest is taken; the search for files to download uses
     // the match while the cache folder has not changed since, and lists and matches again otherwise.

@@ -45,12 +45,18 @@ void ResourcePackage::startCacheListing() {
                }).share();
 }
 
-void ResourcePackage::startCacheMatch() {
-    match_ = {};
-    if (!manifest_ || !listing_.valid()) return;
-    match_ = std::async(std::launch::async, [listing = listing_, manifest = manifest_] {
-                 return std::make_shared<const CacheMatch>(PackageCache::match(listing.get(), manifest));
-             }).share();
+ResourcePackage::MatchedManifest
+ResourcePackage::matched(std::shared_ptr<const PackageManifest> manifest,
+                         const std::shared_future<std::shared_ptr<const CachedFileList>>& listing) {
+    MatchedManifest result{std::move(manifest), nullptr};
+    if (!result.manifest || !listing.valid()) return result;
+    try {
+        result.match =
+            std::make_shared<const CacheMatch>(PackageCache::match(listing.get(), result.manifest));
+    } catch (const std::exception&) {
+        result.match.reset();
+    }
+    return result;
 }
 
 const CacheMatch& ResourcePackage::currentCacheMatch() {

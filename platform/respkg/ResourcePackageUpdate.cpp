@@ -134,14 +134,9 @@ private:
     bool saved_ = false;
 };
 
-// A parsed manifest update and its match to the cache listing (none without a listing).
-struct ParsedUpdate {
-    std::shared_ptr<const PackageManifest> manifest;
-    std::shared_ptr<const CacheMatch> match;
-};
-
-void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<ParsedUpdate>> job,
-                std::function<void(ParsedUpdate)> take) {
+template <class Parsed>
+void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<Parsed>> job,
+                std::function<void(Parsed)> take) {
     op->later([weakOp = std::weak_ptr<BasicOperation>(op), job, take = std::move(take)]() mutable {
         auto op = weakOp.lock();
         if (!op) return;
@@ -172,7 +167,7 @@ void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& 
             startCacheListing();
         }
     }
-    auto job = std::make_shared<BackgroundJob<ParsedUpdate>>(
+    auto job = std::make_shared<BackgroundJob<MatchedManifest>>(
         [path = file->path(), name = name_, version, listing = listing_] {
             std::ifstream in(path, std::ios::binary);
             if (!in) throw ManifestError("cannot read the downloaded manifest " + path.string());
@@ -180,28 +175,20 @@ void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& 
             if (manifest->packageName != name || manifest->version != version)
                 throw ManifestError("manifest is of " + manifest->packageName + " " + manifest->version +
                                     ", expected " + name + " " + version);
-            ParsedUpdate parsed{manifest, nullptr};
-            if (listing.valid()) {
-                try {
-                    parsed.match =
-                        std::make_shared<const CacheMatch>(PackageCache::match(listing.get(), manifest));
-                } catch (const std::exception&) {
-                    parsed.match.reset(); // the search lists the cache itself
-                }
-            }
-            return parsed;
+            return matched(std::move(manifest), listing);
         });
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    awaitParse(op, std::move(job), [weak, file, version, autoSaveVersion](ParsedUpdate parsed) {
-        auto self = weak.lock();
-        if (!self) throw engine::Error("package destroyed");
-        self->cache_.adoptManifest(*parsed.manifest, file->path());
-        file->markSaved();
-        if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
-        self->manifest_ = std::move(parsed.manifest);
-        self->match_ = {};
-        if (parsed.match) self->match_ = readyFuture(std::move(parsed.match));
-    });
+    awaitParse<MatchedManifest>(op, std::move(job),
+                                [weak, file, version, autoSaveVersion](MatchedManifest parsed) {
+                                    auto self = weak.lock();
+                                    if (!self) throw engine::Error("package destroyed");
+                                    self->cache_.adoptManifest(*parsed.manifest, file->path());
+                                    file->markSaved();
+                                    if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
+                                    self->manifest_ = std::move(parsed.manifest);
+                                    self->match_ = {};
+                                    if (parsed.match) self->match_ = readyFuture(std::move(parsed.match));
+                                });
 }
 
 } // namespace respkg
