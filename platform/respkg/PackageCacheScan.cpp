@@ -1,10 +1,13 @@
 // The cache's one-pass folder walks: finding the cached files and clearing the unlisted ones. Both read
 // only the cache's folders, so they may run on any thread.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,8 +46,8 @@ EntryType typeOf(int folder, const dirent& entry) {
 }
 
 struct Walk {
-    std::function<void(std::string_view, int, const char*)> file; // its name, the open folder, the entry
-    std::function<void(std::string_view, int)> folder;            // its name and an open descriptor
+    std::function<void(std::string_view)> file;
+    std::function<void(std::string_view, int)> folder; // its name and an open descriptor
 };
 
 // Walks the folder open as `fd` (taken over) whose name is `prefix`, reporting it and its entries.
@@ -64,7 +67,7 @@ void walk(int fd, std::string& prefix, const Walk& visit) {
         const std::size_t length = prefix.size();
         prefix += name;
         if (type == EntryType::File) {
-            visit.file(prefix, folder, name);
+            visit.file(prefix);
         } else if (type == EntryType::Folder) {
             const int child = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0) {
@@ -95,6 +98,43 @@ std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
     return seconds * 1'000'000'000 + nanos;
 }
 
+// Fills in the sizes of `files` (names relative to `folder`) and drops the ones that are no longer regular
+// files. A status call per file is most of a listing's time at tens of thousands of files, so large lists
+// are asked in parallel parts.
+void readSizes(const fs::path& folder, std::vector<CachedFileList::File>& files) {
+    if (files.empty()) return;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return files.clear();
+    std::vector<char> present(files.size(), 0);
+    const auto part = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            struct stat status {};
+            if (::fstatat(fd, files[i].name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISREG(status.st_mode)) continue;
+            files[i].size = static_cast<std::uint64_t>(status.st_size);
+            present[i] = 1;
+        }
+    };
+    constexpr std::size_t filesPerPart = 8192;
+    constexpr std::size_t maxParts = 4;
+    const std::size_t parts = std::clamp<std::size_t>(files.size() / filesPerPart, 1, maxParts);
+    const std::size_t step = (files.size() + parts - 1) / parts;
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t p = 1; p < parts; ++p)
+            helpers.emplace_back(part, p * step, std::min(files.size(), (p + 1) * step));
+        part(0, std::min(files.size(), step));
+    }
+    ::close(fd);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!present[i]) continue;
+        if (kept != i) files[kept] = std::move(files[i]);
+        ++kept;
+    }
+    files.resize(kept);
+}
+
 } // namespace
 
 bool PackageCache::settled(std::int64_t changed, std::int64_t pass) {
@@ -109,12 +149,7 @@ CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
     const std::int64_t pass = nanoseconds(now.tv_sec, now.tv_nsec);
     list.trusted = true;
     Walk visit;
-    visit.file = [&](std::string_view name, int folder, const char* entry) {
-        struct stat status {};
-        // A file that cannot be asked about counts as absent.
-        if (::fstatat(folder, entry, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
-            list.files.push_back({std::string(name), static_cast<std::uint64_t>(status.st_size)});
-    };
+    visit.file = [&](std::string_view name) { list.files.push_back({std::string(name), 0}); };
     visit.folder = [&](std::string_view name, int fd) {
         struct stat status {};
         CachedFileList::Folder folder{std::string(name), false, 0, 0};
@@ -128,6 +163,7 @@ CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
         list.folders.push_back(std::move(folder));
     };
     if (!walkFilesUnder(root / "Files", visit)) list.folders.push_back({"", false, 0, 0});
+    readSizes(root / "Files", list.files);
     return list;
 }
 
@@ -161,7 +197,7 @@ std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageMani
     const fs::path files = root / "Files";
     std::vector<std::string> doomed;
     Walk visit;
-    visit.file = [&](std::string_view name, int, const char*) {
+    visit.file = [&](std::string_view name) {
         if (manifest.findFile(name) == nullptr) doomed.emplace_back(name);
     };
     walkFilesUnder(files, visit);

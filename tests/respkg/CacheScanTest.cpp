@@ -1,5 +1,6 @@
 // Files to download found in one pass over the cache folder, and the work done off the main thread
 // (manifest reading and parsing, cache clearing) completing inside the system's update.
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -101,6 +102,20 @@ TEST_F(CacheScan, AFileAPowerCutLeftShortOrEmptyIsCountedAndFetchedByTheDownload
         fs::remove_all(root / "data");
         startSystem();
     }
+}
+
+TEST_F(CacheScan, ALargeCacheFolderIsListedWithEveryFileSize) {
+    auto package = downloadedPackage();
+    package.reset();
+    // Enough files that their sizes are read in several parts at once.
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(cacheFiles() / ("stray_" + std::to_string(i) + ".bundle"));
+    const auto& cut = manifest.bundles.back();
+    fs::resize_file(cacheFiles() / cut.fileName, cut.fileSize - 1);
+    startSystem();
+    package = hostPackage();
+    updateToLatest(*package);
+    EXPECT_EQ(toDownload(*package), std::set<std::string>{cut.fileName});
 }
 
 TEST_F(CacheScan, TheSearchUsesTheMatchMadeOffTheMainThreadWhileTheCacheHasNotChanged) {
