@@ -1,6 +1,6 @@
-// HTTP GET transfers, moved by a network thread of their own (NetworkThread): a frame never waits on the
-// network. Callbacks run only inside pump(), on the thread that calls it (the main thread, in the frame
-// loop). TLS peers are always verified; a redirect never leaves HTTPS. An extra CA file may be named in the
+// HTTP GET transfers, moved by a network thread of their own (NetworkThread), their checked body files
+// renamed into place by another (FileStore): a frame never waits on the network or a rename. Callbacks run
+// only inside pump(), on the thread that calls it (the main thread, in the frame loop). TLS peers are always verified; a redirect never leaves HTTPS. An extra CA file may be named in the
 // settings.
 #pragma once
 
