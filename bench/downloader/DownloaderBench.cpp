@@ -4,8 +4,9 @@
 // retries, size and CRC-32 checks, files renamed into the cache). Against it, `curl --parallel
 // --parallel-max 10` writes the same files to disk. Shapes in alternating rounds after a warm-up; prints
 // the median (min, max) of each side, the ratio ours / curl (goal: at most 1.0) and the peak memory of this
-// process after each shape (it must not grow with the file size).
-// A fourth shape, a cold download of many tiny files (goal: at most 1.5x curl), stands for a package of
+// process after each shape (it must not grow with the file size), and the longest frame's work of our runs
+// from the start-up to the download's end beside its limit (16.7 ms). Folders go under TMPDIR.
+// A fourth shape, a cold download of many tiny files, stands for a package of
 // tens of thousands of bundles. Usage: bench_downloader [--full] [--rounds N] [--shape 1|2|3|4]. The default
 // run is short (3 rounds, 4 x 64 MiB, 5,000 x 256 B); --full runs 20 x 64 MiB, 50,000 x 256 B and 7 rounds;
 // --shape runs one shape only.
@@ -107,40 +108,57 @@ void writeShape(const fs::path& folder, const Shape& shape) {
          nlohmann::ordered_json::array()}}.dump();
 }
 
-// Steps the frame loop at 60 frames a second, as the player does, until `done` holds.
+// A frame's work may take this long at 60 frames a second.
+constexpr double frameLimitMs = 1000.0 / 60;
+
+// Steps the frame loop at 60 frames a second, as the player does, until `done` holds; answers the longest
+// frame's work in milliseconds.
 template <class Done>
-void runFrames(engine::Engine& engine, Done done) {
+double runFrames(engine::Engine& engine, Done done) {
     const auto frameTime = std::chrono::microseconds(1'000'000 / 60);
     auto next = Clock::now();
+    double longest = 0;
     while (!done()) {
+        const auto start = Clock::now();
         engine.frameLoop().step();
+        longest = std::max(longest, secondsSince(start) * 1000);
         next += frameTime;
         std::this_thread::sleep_until(next);
     }
+    return longest;
 }
 
-double ourRun(engine::Engine& engine, const Shape& shape, const std::string& base) {
+struct OurRun {
+    double seconds = 0;
+    double longestFrameMs = 0; // from the start-up to the download's end
+};
+
+OurRun ourRun(engine::Engine& engine, const Shape& shape, const std::string& base) {
     fs::remove_all(engine.settings().dataRoot);
     respkg::ResourceSystem& system = respkg::ResourceSystem::initialize();
     auto package = system.createPackage("Bench");
+    OurRun result;
     const auto must = [&](const std::shared_ptr<respkg::Operation>& op) {
-        runFrames(engine, [&] { return op->isDone(); });
+        result.longestFrameMs =
+            std::max(result.longestFrameMs, runFrames(engine, [&] { return op->isDone(); }));
         if (!op->succeeded()) throw std::runtime_error(op->error());
     };
     must(package->initializeAsync(
         respkg::InitializeParameters::host(nullptr, nullptr, std::make_shared<benchsupport::Remote>(base))));
     must(package->updatePackageManifestAsync("1"));
+    const auto created = Clock::now();
     auto downloader = package->createResourceDownloader(10, 3, 60);
+    result.longestFrameMs = std::max(result.longestFrameMs, secondsSince(created) * 1000);
     if (downloader->totalDownloadCount() != shape.count) throw std::runtime_error("unexpected file count");
     const auto start = Clock::now();
     downloader->beginDownload();
     must(downloader);
-    const double elapsed = secondsSince(start);
+    result.seconds = secondsSince(start);
     if (package->createResourceDownloader(10, 0, 60)->totalDownloadCount() != 0)
         throw std::runtime_error("our run left files out of the cache");
     package.reset();
     respkg::ResourceSystem::destroy();
-    return elapsed;
+    return result;
 }
 
 double curlRun(const fs::path& work, const Shape& shape, const std::string& base) {
@@ -173,8 +191,14 @@ void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, i
                                         benchsupport::ErrorOutput::discarded);
     curlRun(work, shape, server.base()); // warm-up: page cache, server threads, both code paths
     ourRun(engine, shape, server.base());
+    double longestFrameMs = 0;
     const auto times = benchsupport::alternateRounds(
-        rounds, 1, [&] { return ourRun(engine, shape, server.base()); },
+        rounds, 1,
+        [&] {
+            const OurRun run = ourRun(engine, shape, server.base());
+            longestFrameMs = std::max(longestFrameMs, run.longestFrameMs);
+            return run.seconds;
+        },
         [&] { return curlRun(work, shape, server.base()); });
     const auto o = benchsupport::spreadOf(times.first);
     const auto c = benchsupport::spreadOf(times.second);
@@ -184,6 +208,8 @@ void measure(engine::Engine& engine, const fs::path& work, const Shape& shape, i
     std::printf("  curl --parallel-max 10:    median %.3f s (min %.3f, max %.3f)\n", c.median, c.min, c.max);
     std::printf("  ours / curl: %.2f (rounds min %.2f, max %.2f; goal <= %.1f)\n", r.median, r.min, r.max,
                 shape.goal);
+    std::printf("  longest frame's work, start-up and download, all rounds: %.1f ms (limit %.1f ms)\n",
+                longestFrameMs, frameLimitMs);
     std::printf("  peak memory of this process so far: %ld KiB\n", peakKb(RUSAGE_SELF));
     std::fflush(stdout);
     fs::remove_all(served);
@@ -212,9 +238,9 @@ int main(int argc, char** argv) {
     if (rounds == 0) rounds = full ? 7 : 3;
     // The fourth shape is a cold download of a package of many tiny bundles (50,000 with --full).
     const std::vector<Shape> shapes = {
-        {200, 256 << 10}, {2000, 16 << 10}, {full ? 20 : 4, 64 << 20}, {full ? 50000 : 5000, 256, 1.5}};
-    char pattern[] = "/tmp/bench-downloader-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
+        {200, 256 << 10}, {2000, 16 << 10}, {full ? 20 : 4, 64 << 20}, {full ? 50000 : 5000, 256}};
+    std::string pattern = (fs::temp_directory_path() / "bench-downloader-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return 1;
     const fs::path work = pattern;
     int status = 0;
     try {

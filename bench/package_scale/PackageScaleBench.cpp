@@ -3,7 +3,8 @@
 // Per N, in a process of its own driven at 60 frames a second like the player: manifest parse, warm
 // initialisation (cached manifest read and parsed), files to download, a manifest update to a version with
 // one changed bundle up to its downloader (count 1), cache clearing after that download, the longest frame
-// and the peak memory after the start-up phases and after the update. Then the player itself, warm cache and
+// and the peak memory after the start-up phases and after the update, and a cold start (empty data folder)
+// through the download of every bundle with its longest frame. Then the player itself, warm cache and
 // nothing to download, from start to the game code's quit, in alternating rounds: median time (min, max), its
 // cost over N = 10 measured in the same run, the longest frame the player reports and its peak memory. Usage:
 // bench_package_scale [rounds] [N...] (default 3 rounds; N = 10 is always measured, as the base).
@@ -165,8 +166,44 @@ void require(const std::shared_ptr<Op>& op, const char* what) {
     if (!op->succeeded()) throw std::runtime_error(std::string(what) + ": " + op->error());
 }
 
+struct Cold {
+    double ms = 0;
+    double longestFrameMs = 0;
+};
+
+// A cold start of version 1.0.1 in an empty data folder: initialisation, the manifest update, the search and
+// the download of every bundle, at 60 frames a second.
+Cold coldStart(const fs::path& root, const std::string& server) {
+    respkg::SystemSettings settings;
+    settings.dataRoot = root / "data-cold";
+    fs::remove_all(settings.dataRoot);
+    respkg::ResourceSystem system(settings);
+    Frames frames(system);
+    const auto start = Clock::now();
+    auto package = system.createPackage("DefaultPackage");
+    const auto init = package->initializeAsync(respkg::InitializeParameters::host(
+        nullptr, nullptr, std::make_shared<benchsupport::Remote>(server + "/warm/" + folder)));
+    frames.until([&] { return init->isDone(); });
+    require(init, "cold initialisation");
+    const auto update = package->updatePackageManifestAsync("1.0.1");
+    frames.until([&] { return update->isDone(); });
+    require(update, "cold manifest update");
+    std::shared_ptr<respkg::ResourceDownloaderOperation> downloader;
+    frames.frame([&] { downloader = package->createResourceDownloader(10, 3, 60); });
+    if (downloader->totalDownloadCount() != static_cast<std::int32_t>(package->manifest()->bundles.size()))
+        throw std::runtime_error("the cold search missed files");
+    downloader->beginDownload();
+    frames.until([&] { return downloader->isDone(); });
+    require(downloader, "cold download");
+    const Cold cold{msSince(start), frames.longest};
+    package.reset();
+    fs::remove_all(settings.dataRoot);
+    return cold;
+}
+
 // The phases of one N, in this process; prints one line of figures.
 int phases(const fs::path& root, const std::string& server) {
+    const Cold cold = coldStart(root, server); // first: one resource system at a time
     respkg::SystemSettings settings;
     settings.dataRoot = root / "data-phases";
     respkg::ResourceSystem system(settings);
@@ -215,9 +252,10 @@ int phases(const fs::path& root, const std::string& server) {
         const auto manifest = respkg::PackageManifest::parse(text);
         parses.push_back(msSince(start));
     }
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", benchsupport::spreadOf(parses).median,
-                initMs, searchMs, fetchMs, updateMs, clearMs, frames.longest,
-                static_cast<double>(startPeakKb) / 1024, static_cast<double>(updatePeakKb) / 1024);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n",
+                benchsupport::spreadOf(parses).median, initMs, searchMs, fetchMs, updateMs, clearMs,
+                frames.longest, static_cast<double>(startPeakKb) / 1024,
+                static_cast<double>(updatePeakKb) / 1024, cold.ms, cold.longestFrameMs);
     return 0;
 }
 
@@ -271,21 +309,24 @@ int main(int argc, char** argv) {
         std::printf("package_scale: the sample package plus N bundles of one tiny file, %d rounds\n\n",
                     rounds);
         std::printf("in a process of its own, 60 frames a second (ms):\n");
-        std::printf("%6s %10s %8s %7s %7s %9s %7s %10s %9s %8s %10s %11s\n", "N", "manifest", "builder",
-                    "parse", "init", "to-fetch", "fetch", "update->1", "clearing", "longest", "peak start",
-                    "peak update");
+        std::printf("%6s %10s %8s %7s %7s %9s %7s %10s %9s %8s %10s %11s %8s %13s\n", "N", "manifest",
+                    "builder", "parse", "init", "to-fetch", "fetch", "update->1", "clearing", "longest",
+                    "peak start", "peak update", "cold", "cold longest");
         for (int n : sizes) {
             const fs::path dir = root / std::to_string(n);
             const auto p = run({"/proc/self/exe", "--phases", dir.string(), base + "/" + std::to_string(n)},
                                dir / "phases.log");
             const std::string out = readText(dir / "phases.log");
             if (p.status != 0) throw std::runtime_error("phases of N=" + std::to_string(n) + ": " + out);
-            double f[9] = {};
-            std::istringstream(out) >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> f[5] >> f[6] >> f[7] >> f[8];
+            double f[11] = {};
+            std::istringstream in(out);
+            for (double& figure : f)
+                in >> figure;
             const double mb =
                 static_cast<double>(fs::file_size(dir / "warm" / folder / "DefaultPackage_1.0.1.json")) / 1e6;
-            std::printf("%6d %8.1fMB %8.0f %7.1f %7.1f %9.1f %7.1f %10.1f %9.1f %8.1f %8.1fMB %9.1fMB\n", n,
-                        mb, buildMs[n], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
+            std::printf(
+                "%6d %8.1fMB %8.0f %7.1f %7.1f %9.1f %7.1f %10.1f %9.1f %8.1f %8.1fMB %9.1fMB %8.0f %13.1f\n",
+                n, mb, buildMs[n], f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10]);
         }
         std::map<int, std::vector<double>> times;
         std::map<int, std::vector<double>> overBase;
@@ -321,9 +362,11 @@ int main(int argc, char** argv) {
             "download, warm; fetch: the 1.0.2 manifest's transfer alone, to a file as the update fetches it; "
             "update->1: the manifest update to "
             "1.0.2 up to its downloader (one file), transfer included; clearing: after that download; "
-            "longest: the longest frame of all these\n");
-        std::printf("goals at N=50000: warm start <= +150 ms over N=10, no frame > 50 ms, peak <= 50 MB, one "
-                    "changed bundle from the manifest's arrival to its count <= 150 ms\n");
+            "longest: the longest frame's work of all these; cold: a start in an empty data folder through "
+            "the download of every bundle, with its longest frame's work\n");
+        std::printf("limits at every N: no frame's work over %.1f ms (longest, cold longest, the player's "
+                    "longest frame); at N=50000: warm start <= +60 ms over N=10, peak <= 50 MB\n",
+                    1000.0 / 60);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_package_scale: %s\n", error.what());
         status = 1;

@@ -23,4 +23,13 @@ private:
     std::future<Result> future_;
 };
 
+// A shared result that is ready at once, for the places that hold either a job's future or a value made
+// on the spot.
+template <class Result>
+std::shared_future<Result> readyFuture(Result value) {
+    std::promise<Result> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future().share();
+}
+
 } // namespace respkg

@@ -19,6 +19,7 @@ struct ResourcePackage::BundleSlot {
     std::vector<PendingLoad> waiters;
     int refs = 0;
     bool fromCache = false; // the file is opened from the cache, not from the built-in files
+    bool refetched = false; // its damaged cached file was fetched again once
 };
 
 } // namespace respkg

@@ -1,11 +1,13 @@
 #include "platform/respkg/HttpClient.h"
 
+#include "platform/respkg/FileStore.h"
 #include "platform/respkg/NetworkThread.h"
 
 namespace respkg {
 
 HttpClient::HttpClient(HttpSettings settings)
-    : thread_(std::make_unique<NetworkThread>(std::move(settings))) {}
+    : thread_(std::make_unique<NetworkThread>(std::move(settings))),
+      store_(std::make_unique<FileStore>(*thread_)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -13,12 +15,14 @@ TransferId HttpClient::start(HttpRequest request, std::function<void(HttpResult&
     const TransferId id = nextId_++;
     auto received = std::make_shared<std::atomic<std::uint64_t>>(0);
     callbacks_.emplace(id, Pending{std::move(done), received});
+    if (request.toFile && request.storeAs) store_->expect(id, *request.storeAs);
     thread_->submit(id, std::move(request), std::move(received));
     return id;
 }
 
 void HttpClient::cancel(TransferId id) {
     if (callbacks_.erase(id) == 0) return;
+    store_->forget(id);
     thread_->cancel(id);
 }
 
@@ -27,7 +31,7 @@ void HttpClient::haltQueue(QueueId queue) {
 }
 
 void HttpClient::pump() {
-    for (auto& finished : thread_->takeFinished()) {
+    for (auto& finished : store_->takeFinished()) {
         auto it = callbacks_.find(finished.id);
         if (it == callbacks_.end()) {
             // Cancelled after it ended: nobody takes its file.
@@ -42,7 +46,7 @@ void HttpClient::pump() {
 }
 
 void HttpClient::wait(int maxMilliseconds) {
-    thread_->waitForFinished(maxMilliseconds);
+    store_->waitForFinished(maxMilliseconds);
 }
 
 std::uint64_t HttpClient::receivedBytes(TransferId id) const {

@@ -1,6 +1,6 @@
-// HTTP GET transfers, moved by a network thread of their own (NetworkThread): a frame never waits on the
-// network. Callbacks run only inside pump(), on the thread that calls it (the main thread, in the frame
-// loop). TLS peers are always verified; a redirect never leaves HTTPS. An extra CA file may be named in the
+// HTTP GET transfers, moved by a network thread of their own (NetworkThread), their checked body files
+// renamed into place by another (FileStore): a frame never waits on the network or a rename. Callbacks run
+// only inside pump(), on the thread that calls it (the main thread, in the frame loop). TLS peers are always verified; a redirect never leaves HTTPS. An extra CA file may be named in the
 // settings.
 #pragma once
 
@@ -18,6 +18,7 @@
 namespace respkg {
 
 class NetworkThread;
+class FileStore;
 
 // The slowest body rate a try may keep over a window of the stall rule. Slow mobile links (EDGE, a weak 3G
 // cell) carry about 5 KB/s, and the downloader shares one among 10 transfers, about 500 B/s each: the floor
@@ -48,6 +49,9 @@ struct HttpRequest {
     double timeoutSeconds = 60.0;
     // Body goes to this file when set (created or truncated), to memory otherwise.
     std::optional<std::filesystem::path> toFile;
+    // With toFile: once the body passed its checks, the file is renamed onto this path (its folders made)
+    // off the main thread before `done` runs; when that fails, `done` gets the reason and the file is gone.
+    std::optional<std::filesystem::path> storeAs;
     // The transfer fails as soon as the body (or its declared length) grows past this many bytes.
     std::optional<std::uint64_t> maxBytes;
     // With maxBytes: the body must be exactly maxBytes long with this CRC-32, else the try fails.
@@ -77,7 +81,7 @@ public:
 
     // Hands a transfer to the network thread; `done` runs inside a later pump() (never inside this call).
     TransferId start(HttpRequest request, std::function<void(HttpResult&&)> done);
-    // Stops a transfer without calling its callback; removes its file.
+    // Stops a transfer without calling its callback; removes its file (a file being stored is kept).
     void cancel(TransferId id);
     // A new queue id for HttpRequest::queue.
     QueueId newQueue() { return nextQueue_++; }
@@ -100,6 +104,7 @@ private:
     };
 
     std::unique_ptr<NetworkThread> thread_;
+    std::unique_ptr<FileStore> store_;
     TransferId nextId_ = 1;
     QueueId nextQueue_ = 1;
     std::map<TransferId, Pending> callbacks_;

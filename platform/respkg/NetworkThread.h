@@ -2,8 +2,9 @@
 // (curl_multi_poll, woken when work is handed over), bodies streamed to their files with the CRC-32
 // computed as they arrive, retries, and queued transfers started the moment a slot of their queue frees.
 //
-// Threads: submit(), cancel(), halt(), takeFinished() and waitForFinished() are called by the owner's thread
-// (HttpClient, on the main thread); everything else runs on the network thread. No callback runs here:
+// Threads: submit(), cancel() and halt() are called by the owner's thread (HttpClient, on the main thread),
+// takeFinished() and waitForFinished() by the thread that takes the results (the HTTP client's FileStore);
+// everything else runs on the network thread. No callback runs here:
 // results are collected and taken by the owner, which runs its callbacks where it chooses.
 // Owns: the multi handle, every transfer's easy handle and open body file. A file handed back in a result
 // belongs to the owner from then on.

@@ -41,32 +41,6 @@ fs::path PackageCache::newTempPath() {
     return dir / (std::to_string(::getpid()) + "_" + std::to_string(++tempCounter_) + ".part");
 }
 
-void PackageCache::admit(const BundleInfo& bundle, const fs::path& temp, std::uint64_t size,
-                         std::uint32_t crc) {
-    std::error_code ignored;
-    std::string fault;
-    if (size != bundle.fileSize) {
-        fault = "size mismatch: expected " + std::to_string(bundle.fileSize) + " bytes, got " +
-                std::to_string(size);
-    } else if (crc != bundle.fileCrc) {
-        fault = "CRC mismatch: expected " + std::to_string(bundle.fileCrc) + ", got " + std::to_string(crc);
-    } else if (fs::file_size(temp, ignored) != size) {
-        fault = "size mismatch on disk";
-    }
-    if (!fault.empty()) {
-        fs::remove(temp, ignored);
-        throw engine::Error(fault);
-    }
-    const fs::path target = filePath(bundle);
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    if (!error) fs::rename(temp, target, error);
-    if (error) {
-        fs::remove(temp, ignored);
-        throw engine::Error("cannot store " + target.string() + ": " + error.message());
-    }
-}
-
 bool PackageCache::verify(const BundleInfo& bundle) const {
     const fs::path path = filePath(bundle);
     std::error_code error;

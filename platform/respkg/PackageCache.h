@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,16 +23,28 @@
 
 namespace respkg {
 
+// The files under Files/ with their sizes, and the folders' change times when they were read.
 struct CachedFileList {
+    struct File {
+        std::string name; // "/"-separated, relative to Files/
+        std::uint64_t size = 0;
+    };
     struct Folder {
         std::string name; // relative to Files/, "" for Files/ itself
         bool present = false;
         std::int64_t changedSeconds = 0;
         std::int64_t changedNanoseconds = 0;
     };
-    std::vector<std::string> files;
+    std::vector<File> files;
     std::vector<Folder> folders;
-    bool trusted = false; // no folder had changed within a moment before the pass
+    bool trusted = false; // no folder had changed within a tick of its clock before the pass
+};
+
+// Which bundles of a manifest a listing holds with the manifest's size; made off the main thread.
+struct CacheMatch {
+    std::shared_ptr<const CachedFileList> listing;
+    std::shared_ptr<const PackageManifest> manifest;
+    std::vector<bool> cached; // by index into manifest->bundles
 };
 
 class PackageCache {
@@ -42,18 +55,22 @@ public:
     std::filesystem::path filePath(const BundleInfo& bundle) const;
     // Whether the bundle's verified file is present (checked by its size).
     bool isCached(const BundleInfo& bundle) const;
-    // The "/"-separated names of the regular files under <root>/Files, found in one pass over the folder
-    // (no call per file), with the change times of the folders read. Any thread.
+    // The regular files under <root>/Files with their sizes, found in one pass over the folder, with the
+    // change times of the folders read. Any thread.
     static CachedFileList listCachedFiles(const std::filesystem::path& root);
+    // Matches `list` to `manifest`: a bundle counts as cached when its file is listed with the manifest's
+    // size. Any thread.
+    static CacheMatch match(std::shared_ptr<const CachedFileList> list,
+                            std::shared_ptr<const PackageManifest> manifest);
+    // Whether a folder changed at `changed` could still change unseen within the same tick of the file
+    // system's clock after a pass at `pass` (nanoseconds since the epoch). A stamp of whole seconds may come
+    // from a clock of 1- or 2-second ticks.
+    static bool settled(std::int64_t changed, std::int64_t pass);
     // Whether `list` still names the files under Files/: it was taken when no folder had changed for a
     // while, and none of its folders has changed since (one status call per folder).
     bool stillCurrent(const CachedFileList& list) const;
     // A fresh temporary path for a download.
     std::filesystem::path newTempPath();
-    // Checks a finished download against the manifest and moves it into Files/; otherwise removes it
-    // and throws engine::Error with the reason.
-    void admit(const BundleInfo& bundle, const std::filesystem::path& temp, std::uint64_t size,
-               std::uint32_t crc);
     // Re-reads a cached file and checks its size and CRC-32; removes it and answers false when it fails.
     bool verify(const BundleInfo& bundle) const;
 
@@ -73,6 +90,10 @@ public:
     // answers how many. Temp/ is not touched (downloads may be running). Any thread (the package clears off
     // the main thread).
     static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest);
+    // Removes the manifests under <root>/Manifests of the package's versions other than `keep` (the active
+    // one and the one being moved to); answers how many. Any thread.
+    static std::size_t removeOtherManifests(const std::filesystem::path& root,
+                                            const std::vector<std::string>& keep);
 
     // Writes `text` to `path` through a temporary file and a rename; throws engine::Error with the
     // system's reason when it cannot.

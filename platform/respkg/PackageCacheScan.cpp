@@ -1,10 +1,13 @@
 // The cache's one-pass folder walks: finding the cached files and clearing the unlisted ones. Both read
 // only the cache's folders, so they may run on any thread.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,36 +89,94 @@ bool walkFilesUnder(const fs::path& folder, const Walk& visit) {
 }
 
 // A folder changed this recently before a pass may change again within the same tick of the file
-// system's clock, unseen; such a pass is not trusted.
+// system's clock, unseen; such a pass is not trusted. Fine clocks tick in milliseconds; a stamp of whole
+// seconds may come from a clock of 1- or 2-second ticks.
 constexpr std::int64_t settleNanoseconds = 200'000'000;
+constexpr std::int64_t coarseTickNanoseconds = 2'000'000'000;
 
 std::int64_t nanoseconds(std::int64_t seconds, std::int64_t nanos) {
     return seconds * 1'000'000'000 + nanos;
 }
 
+// Fills in the sizes of `files` (names relative to `folder`) and drops the ones that are no longer regular
+// files. A status call per file is most of a listing's time at tens of thousands of files, so large lists
+// are asked in parallel parts.
+void readSizes(const fs::path& folder, std::vector<CachedFileList::File>& files) {
+    if (files.empty()) return;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return files.clear();
+    std::vector<char> present(files.size(), 0);
+    const auto part = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            struct stat status {};
+            if (::fstatat(fd, files[i].name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (!S_ISREG(status.st_mode)) continue;
+            files[i].size = static_cast<std::uint64_t>(status.st_size);
+            present[i] = 1;
+        }
+    };
+    constexpr std::size_t filesPerPart = 8192;
+    constexpr std::size_t maxParts = 4;
+    const std::size_t parts = std::clamp<std::size_t>(files.size() / filesPerPart, 1, maxParts);
+    const std::size_t step = (files.size() + parts - 1) / parts;
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t p = 1; p < parts; ++p)
+            helpers.emplace_back(part, p * step, std::min(files.size(), (p + 1) * step));
+        part(0, std::min(files.size(), step));
+    }
+    ::close(fd);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!present[i]) continue;
+        if (kept != i) files[kept] = std::move(files[i]);
+        ++kept;
+    }
+    files.resize(kept);
+}
+
 } // namespace
+
+bool PackageCache::settled(std::int64_t changed, std::int64_t pass) {
+    const bool wholeSeconds = changed % 1'000'000'000 == 0;
+    return changed + settleNanoseconds + (wholeSeconds ? coarseTickNanoseconds : 0) <= pass;
+}
 
 CachedFileList PackageCache::listCachedFiles(const fs::path& root) {
     CachedFileList list;
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t settled = nanoseconds(now.tv_sec, now.tv_nsec) - settleNanoseconds;
+    const std::int64_t pass = nanoseconds(now.tv_sec, now.tv_nsec);
     list.trusted = true;
     Walk visit;
-    visit.file = [&](std::string_view name) { list.files.emplace_back(name); };
+    visit.file = [&](std::string_view name) { list.files.push_back({std::string(name), 0}); };
     visit.folder = [&](std::string_view name, int fd) {
         struct stat status {};
         CachedFileList::Folder folder{std::string(name), false, 0, 0};
         if (::fstat(fd, &status) == 0) {
             folder = {std::string(name), true, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
-            if (nanoseconds(folder.changedSeconds, folder.changedNanoseconds) > settled) list.trusted = false;
+            if (!settled(nanoseconds(folder.changedSeconds, folder.changedNanoseconds), pass))
+                list.trusted = false;
         } else {
             list.trusted = false;
         }
         list.folders.push_back(std::move(folder));
     };
     if (!walkFilesUnder(root / "Files", visit)) list.folders.push_back({"", false, 0, 0});
+    readSizes(root / "Files", list.files);
     return list;
+}
+
+CacheMatch PackageCache::match(std::shared_ptr<const CachedFileList> list,
+                               std::shared_ptr<const PackageManifest> manifest) {
+    CacheMatch result{std::move(list), std::move(manifest), {}};
+    const auto& bundles = result.manifest->bundles;
+    result.cached.assign(bundles.size(), false);
+    for (const auto& file : result.listing->files)
+        if (const BundleInfo* bundle = result.manifest->findFile(file.name);
+            bundle && bundle->fileSize == file.size)
+            result.cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
+    return result;
 }
 
 bool PackageCache::stillCurrent(const CachedFileList& list) const {

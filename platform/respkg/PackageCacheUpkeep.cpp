@@ -1,5 +1,6 @@
 // The cache's upkeep at initialisation and on version saves: leftovers of interrupted writes, and the
 // active version written only when it changes.
+#include <algorithm>
 #include <regex>
 
 #include "platform/respkg/PackageCache.h"
@@ -29,6 +30,26 @@ std::size_t PackageCache::sweepLeftovers() const {
              it.increment(error))
             if (isAtomicWriteLeftover(it->path()) && fs::remove(it->path(), error)) ++removed;
     }
+    return removed;
+}
+
+std::size_t PackageCache::removeOtherManifests(const fs::path& root, const std::vector<std::string>& keep) {
+    const std::string package = root.filename().string();
+    std::vector<fs::path> doomed;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(root / "Manifests", error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(package + "_") || !name.ends_with(".json") || !it->is_regular_file(error))
+            continue;
+        const bool kept = std::any_of(keep.begin(), keep.end(), [&](const std::string& version) {
+            return name == PackageManifest::manifestFileName(package, version);
+        });
+        if (!kept) doomed.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const auto& path : doomed)
+        if (fs::remove(path, error)) ++removed;
     return removed;
 }
 

@@ -142,9 +142,13 @@ std::optional<PackageManifest> readLocalManifest(const PackageCache& cache, cons
 void ResourcePackage::startLocalManifestLoad(bool cacheFirst) {
     // The job lives in manifestLoad_, which is destroyed before cache_, so the reference stays valid.
     const PackageCache& cache = cache_;
-    manifestLoad_ = std::make_unique<BackgroundJob<std::optional<PackageManifest>>>(
-        [&cache, builtinRoot = system_.settings().builtinPackagesRoot / name_, name = name_, cacheFirst] {
-            return readLocalManifest(cache, builtinRoot, name, cacheFirst);
+    // The manifest is matched to the cache listing on the same thread, so the search finds the match ready.
+    manifestLoad_ = std::make_unique<BackgroundJob<MatchedManifest>>(
+        [&cache, builtinRoot = system_.settings().builtinPackagesRoot / name_, name = name_, cacheFirst,
+         listing = cacheFirst ? listing_ : std::shared_future<std::shared_ptr<const CachedFileList>>()] {
+            auto manifest = readLocalManifest(cache, builtinRoot, name, cacheFirst);
+            if (!manifest) return MatchedManifest{};
+            return matched(std::make_shared<const PackageManifest>(std::move(*manifest)), listing);
         });
 }
 
@@ -158,10 +162,12 @@ void ResourcePackage::awaitLocalManifest(const std::shared_ptr<BasicOperation>& 
         if (!self->manifestLoad_->ready()) return self->awaitLocalManifest(op);
         Failure error;
         try {
-            auto manifest = self->manifestLoad_->take();
-            if (manifest)
-                self->manifest_ = std::make_shared<const PackageManifest>(std::move(*manifest));
-            else if (self->params_.playMode == PlayMode::OfflinePlayMode)
+            auto loaded = self->manifestLoad_->take();
+            if (loaded.manifest) {
+                self->manifest_ = std::move(loaded.manifest);
+                self->match_ = {};
+                if (loaded.match) self->match_ = readyFuture(std::move(loaded.match));
+            } else if (self->params_.playMode == PlayMode::OfflinePlayMode)
                 error = "built-in manifest not found for package " + self->name_;
         } catch (const std::exception& e) {
             error = e.what();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,12 +67,14 @@ public:
     // A downloader of every manifest file that is neither cached nor built in.
     std::shared_ptr<ResourceDownloaderOperation>
     createResourceDownloader(int downloadingMaxNumber, int failedTryAgain, int timeoutSeconds = 60);
-    // Removes cached files that the active manifest does not list.
+    // Removes cached files that the active manifest does not list, and the manifests of versions other
+    // than the saved active one and the active manifest's.
     std::shared_ptr<BasicOperation> clearUnusedCacheFilesAsync();
 
     // Loads. `type` restricts the asset kind (none: any kind). Throws engine::Error when the package is not
     // initialised; a location unknown to the manifest gives a failed handle. A cached bundle file that fails
-    // to load and no longer matches the manifest's size and CRC-32 is removed, so it is fetched again.
+    // to load and no longer matches the manifest's size and CRC-32 is removed and fetched again, once, by
+    // that load.
     std::shared_ptr<AssetHandle> loadAssetAsync(const std::string& location,
                                                 std::optional<engine::AssetKind> type, int priority = 0);
     std::shared_ptr<SubAssetsHandle> loadSubAssetsAsync(const std::string& location, int priority = 0);
@@ -94,7 +97,7 @@ private:
     // One frame of loads: starts the queued loads and finishes the bundles whose reads ended.
     void update();
     // Fetches one file into the cache (checked for size and CRC-32 on the network thread, renamed into
-    // Files/ here); `done` gets why it failed, none on success.
+    // Files/ by the HTTP client's file store); `done` gets why it failed, none on success.
     FileTransfer fetchFile(const BundleInfo& bundle, const FetchOptions& options,
                            std::function<void(Failure)> done);
     void releaseBundle(const std::string& bundleName);
@@ -103,6 +106,17 @@ private:
     // Updates `operation` every frame until it is done.
     void track(std::shared_ptr<Operation> operation);
     bool isBuiltin(const BundleInfo& bundle) const;
+
+    // A manifest read off the main thread with its match to the cache listing (none without a listing or
+    // a manifest).
+    struct MatchedManifest {
+        std::shared_ptr<const PackageManifest> manifest;
+        std::shared_ptr<const CacheMatch> match;
+    };
+    // On the reading thread: waits for `listing` and matches it to `manifest`; none when either is missing
+    // or the listing failed (the search then lists the cache itself).
+    static MatchedManifest matched(std::shared_ptr<const PackageManifest> manifest,
+                                   const std::shared_future<std::shared_ptr<const CachedFileList>>& listing);
 
     struct BundleSlot;
     struct PendingLoad {
@@ -116,7 +130,7 @@ private:
     void takeCache();
     void startLocalManifestLoad(bool cacheFirst);
     void startCacheListing();
-    const CachedFileList& currentCacheListing();
+    const CacheMatch& currentCacheMatch();
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
     void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,
@@ -146,11 +160,12 @@ private:
     std::shared_ptr<const PackageManifest> manifest_;
     // The local manifest read and parsed off the main thread during initialisation; declared after
     // cache_ so that it is destroyed (its work waited for) first.
-    std::unique_ptr<BackgroundJob<std::optional<PackageManifest>>> manifestLoad_;
-    // The cached files, listed off the main thread during initialisation; the search for files to download
-    // uses a list while the cache folder has not changed since, and lists the folder again otherwise.
-    std::unique_ptr<BackgroundJob<CachedFileList>> cacheListing_;
-    std::optional<CachedFileList> cachedFiles_;
+    std::unique_ptr<BackgroundJob<MatchedManifest>> manifestLoad_;
+    // The cached files, listed off the main thread during initialisation, and their match to the active
+    // manifest, made off the main thread when the manifest is taken; the search for files to download uses
+    // the match while the cache folder has not changed since, and lists and matches again otherwise.
+    std::shared_future<std::shared_ptr<const CachedFileList>> listing_;
+    std::shared_future<std::shared_ptr<const CacheMatch>> match_;
     std::optional<SimulatedBuild> simulated_;
     std::vector<PendingLoad> pending_;
     std::map<std::string, std::unique_ptr<BundleSlot>> bundles_;

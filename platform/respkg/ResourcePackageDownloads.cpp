@@ -27,38 +27,53 @@ ResourcePackage::createResourceDownloader(int downloadingMaxNumber, int failedTr
     const bool remote =
         params_.playMode == PlayMode::HostPlayMode || params_.playMode == PlayMode::WebPlayMode;
     if (remote && manifest_) {
-        // A file enters the cache folder only through a checked rename, so its name stands for a verified
-        // file; one damaged later fails its load, is removed and fetched again.
+        // A file enters the cache folder only through a checked rename, so a listed file of the manifest's
+        // size stands for a verified one; a file cut short or emptied (a power cut) counts as missing, and
+        // one damaged at its full size fails its load, is removed and fetched again.
+        const CacheMatch& match = currentCacheMatch();
         const auto& bundles = manifest_->bundles;
-        std::vector<bool> cached(bundles.size());
-        for (const auto& name : currentCacheListing().files)
-            if (const BundleInfo* bundle = manifest_->findFile(name))
-                cached[static_cast<std::size_t>(bundle - bundles.data())] = true;
         for (std::size_t i = 0; i < bundles.size(); ++i)
-            if (!cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
+            if (!match.cached[i] && !isBuiltin(bundles[i])) files.push_back(bundles[i]);
     }
     return std::make_shared<ResourceDownloaderOperation>(
         weak_from_this(), std::move(files), downloadingMaxNumber, failedTryAgain, timeoutSeconds);
 }
 
 void ResourcePackage::startCacheListing() {
-    cachedFiles_.reset();
-    cacheListing_ = std::make_unique<BackgroundJob<CachedFileList>>(
-        [root = cache_.root()] { return PackageCache::listCachedFiles(root); });
+    listing_ = std::async(std::launch::async, [root = cache_.root()] {
+                   return std::make_shared<const CachedFileList>(PackageCache::listCachedFiles(root));
+               }).share();
 }
 
-const CachedFileList& ResourcePackage::currentCacheListing() {
-    if (cacheListing_ && cacheListing_->ready()) {
-        try {
-            cachedFiles_ = cacheListing_->take();
-        } catch (const std::exception&) {
-            cachedFiles_.reset();
-        }
-        cacheListing_.reset();
+ResourcePackage::MatchedManifest
+ResourcePackage::matched(std::shared_ptr<const PackageManifest> manifest,
+                         const std::shared_future<std::shared_ptr<const CachedFileList>>& listing) {
+    MatchedManifest result{std::move(manifest), nullptr};
+    if (!result.manifest || !listing.valid()) return result;
+    try {
+        result.match =
+            std::make_shared<const CacheMatch>(PackageCache::match(listing.get(), result.manifest));
+    } catch (const std::exception&) {
+        result.match.reset();
     }
-    if (!cachedFiles_ || !cache_.stillCurrent(*cachedFiles_))
-        cachedFiles_ = PackageCache::listCachedFiles(cache_.root());
-    return *cachedFiles_;
+    return result;
+}
+
+const CacheMatch& ResourcePackage::currentCacheMatch() {
+    std::shared_ptr<const CacheMatch> match;
+    try {
+        if (match_.valid()) match = match_.get();
+    } catch (const std::exception&) {
+        match.reset();
+    }
+    if (!match || match->manifest != manifest_ || !cache_.stillCurrent(*match->listing)) {
+        // The cache changed since the listing (this process stored or removed files): list it again here.
+        auto listing = std::make_shared<const CachedFileList>(PackageCache::listCachedFiles(cache_.root()));
+        listing_ = readyFuture<std::shared_ptr<const CachedFileList>>(listing);
+        match_ = readyFuture<std::shared_ptr<const CacheMatch>>(
+            std::make_shared<const CacheMatch>(PackageCache::match(listing, manifest_)));
+    }
+    return *match_.get();
 }
 
 QueueId ResourcePackage::newFetchQueue() {
@@ -83,24 +98,16 @@ FileTransfer ResourcePackage::fetchFile(const BundleInfo& bundle, const FetchOpt
     request.queueLimit = options.queueLimit;
     const fs::path temp = cache_.newTempPath();
     request.toFile = temp;
+    // Checked for size and CRC-32 on the network thread, then renamed into Files/ off the main thread.
+    request.storeAs = cache_.filePath(bundle);
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
     const QueueId queue = request.queue;
     auto& http = system_.http();
-    const TransferId id =
-        http.start(request, [weak, bundle, temp, done = std::move(done)](HttpResult&& result) {
-            std::error_code ignored;
-            auto self = weak.lock();
-            if (!self || result.error) {
-                fs::remove(temp, ignored);
-                return done(self ? result.error : Failure("package destroyed"));
-            }
-            try {
-                self->cache_.admit(bundle, temp, result.bytes, result.crc);
-            } catch (const std::exception& error) {
-                return done(std::string(error.what()));
-            }
-            done(std::nullopt);
-        });
+    const TransferId id = http.start(request, [weak, temp, done = std::move(done)](HttpResult&& result) {
+        std::error_code ignored;
+        if (result.error) fs::remove(temp, ignored);
+        done(weak.expired() ? Failure("package destroyed") : result.error);
+    });
     return FileTransfer(http, id, queue);
 }
 
@@ -113,8 +120,12 @@ std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
     }
     // The clearing walks the cache folder on its own thread; the operation completes in the first update
     // after it has ended.
-    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_] {
-        return PackageCache::removeUnlisted(root, *manifest);
+    // Manifests of versions other than the active one and the one being moved to go too.
+    std::vector<std::string> keep = {manifest_->version};
+    if (auto active = cache_.activeVersion()) keep.push_back(*active);
+    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_,
+                                                             keep = std::move(keep)] {
+        return PackageCache::removeUnlisted(root, *manifest) + PackageCache::removeOtherManifests(root, keep);
     });
     awaitClearing(op, std::move(job));
     return op;

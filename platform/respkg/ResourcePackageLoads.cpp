@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/engine/Error.h"
+#include "platform/engine/Log.h"
 #include "platform/respkg/BundleSlot.h"
 #include "platform/respkg/ResourcePackage.h"
 #include "platform/respkg/ResourceSystem.h"
@@ -160,13 +161,22 @@ void ResourcePackage::finishBundle(BundleSlot& slot, std::shared_ptr<Bundle> bun
             complete(load, slot.info.fileName, slot.bundle->find(load.handle->location()));
         return;
     }
-    // A cached file that no longer matches the manifest is removed, so that it is fetched again.
+    // A cached file that no longer matches the manifest (damaged at its full size, as a power cut can leave
+    // it) is removed and fetched again, once, by this load.
     std::string reason = std::move(error);
     const bool opened = slot.state == BundleSlot::State::Loading;
     slot.state = BundleSlot::State::Failed;
     slot.managedStream.reset();
-    if (opened && slot.fromCache && !cache_.verify(slot.info))
+    if (opened && slot.fromCache && !cache_.verify(slot.info)) {
+        if (!slot.refetched && params_.remoteServices) {
+            engine::log::warning("the cached file " + slot.info.fileName + " was damaged (" + reason +
+                                 "); it is removed and downloaded again");
+            slot.refetched = true;
+            slot.waiters = std::move(waiters);
+            return startBundle(slot);
+        }
         reason += "; the cached file " + slot.info.fileName + " was damaged and is removed";
+    }
     for (auto& load : waiters)
         load.handle->finishFailed("bundle " + slot.info.name + " failed to load: " + reason);
 }

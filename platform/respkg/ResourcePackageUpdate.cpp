@@ -134,9 +134,9 @@ private:
     bool saved_ = false;
 };
 
-void awaitParse(const std::shared_ptr<BasicOperation>& op,
-                std::shared_ptr<BackgroundJob<PackageManifest>> job,
-                std::function<void(PackageManifest)> take) {
+template <class Parsed>
+void awaitParse(const std::shared_ptr<BasicOperation>& op, std::shared_ptr<BackgroundJob<Parsed>> job,
+                std::function<void(Parsed)> take) {
     op->later([weakOp = std::weak_ptr<BasicOperation>(op), job, take = std::move(take)]() mutable {
         auto op = weakOp.lock();
         if (!op) return;
@@ -158,24 +158,37 @@ void ResourcePackage::takeManifestUpdate(const std::shared_ptr<BasicOperation>& 
     // Parsed on its own thread, read from the file a piece at a time; in the first update after that the
     // file is moved into Manifests/, then the version saved, then the old manifest released for the new one.
     auto file = std::make_shared<DownloadedFile>(std::move(downloaded));
-    auto job = std::make_shared<BackgroundJob<PackageManifest>>([path = file->path(), name = name_, version] {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw ManifestError("cannot read the downloaded manifest " + path.string());
-        auto manifest = PackageManifest::parse(in);
-        if (manifest.packageName != name || manifest.version != version)
-            throw ManifestError("manifest is of " + manifest.packageName + " " + manifest.version +
-                                ", expected " + name + " " + version);
-        return manifest;
-    });
+    // The new manifest is matched to the cache listing on the same thread; a listing the cache has
+    // outgrown is taken again first.
+    if (listing_.valid() && listing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        try {
+            if (!cache_.stillCurrent(*listing_.get())) startCacheListing();
+        } catch (const std::exception&) {
+            startCacheListing();
+        }
+    }
+    auto job = std::make_shared<BackgroundJob<MatchedManifest>>(
+        [path = file->path(), name = name_, version, listing = listing_] {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) throw ManifestError("cannot read the downloaded manifest " + path.string());
+            auto manifest = std::make_shared<const PackageManifest>(PackageManifest::parse(in));
+            if (manifest->packageName != name || manifest->version != version)
+                throw ManifestError("manifest is of " + manifest->packageName + " " + manifest->version +
+                                    ", expected " + name + " " + version);
+            return matched(std::move(manifest), listing);
+        });
     std::weak_ptr<ResourcePackage> weak = weak_from_this();
-    awaitParse(op, std::move(job), [weak, file, version, autoSaveVersion](PackageManifest manifest) {
-        auto self = weak.lock();
-        if (!self) throw engine::Error("package destroyed");
-        self->cache_.adoptManifest(manifest, file->path());
-        file->markSaved();
-        if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
-        self->manifest_ = std::make_shared<const PackageManifest>(std::move(manifest));
-    });
+    awaitParse<MatchedManifest>(op, std::move(job),
+                                [weak, file, version, autoSaveVersion](MatchedManifest parsed) {
+                                    auto self = weak.lock();
+                                    if (!self) throw engine::Error("package destroyed");
+                                    self->cache_.adoptManifest(*parsed.manifest, file->path());
+                                    file->markSaved();
+                                    if (autoSaveVersion) self->cache_.saveActiveVersionIfChanged(version);
+                                    self->manifest_ = std::move(parsed.manifest);
+                                    self->match_ = {};
+                                    if (parsed.match) self->match_ = readyFuture(std::move(parsed.match));
+                                });
 }
 
 } // namespace respkg

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -214,5 +215,101 @@ INSTANTIATE_TEST_SUITE_P(Renames, ExactKills,
                                  name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
                              return name + "_" + info.param.when;
                          });
+
+// The data folder as a power cut can leave it: each kind of file emptied, cut short, zero-filled at its
+// full size or removed, then the player started. A file whose size is wrong is downloaded by the update
+// flow (with its box and retries); one damaged at its full size fails its check when it is used, is removed,
+// and the next start downloads it. Every case ends in a verified start-up within two starts.
+struct DamagedFile {
+    const char* kind;
+    std::function<fs::path(const fs::path& package)> file; // the file of that kind in <data>/DefaultPackage
+    bool downloadedWhenSizeIsWrong = false;                // the flow counts it as a file to download
+};
+void PrintTo(const DamagedFile& damaged, std::ostream* out) {
+    *out << damaged.kind;
+}
+
+class DamagedDataFolder : public CrashSafety, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedDataFolder, EachWayAPowerCutLeavesAFileEndsInAVerifiedStartUp) {
+    expectVerifiedStartUp();
+    const fs::path snapshot = root.path() / "snapshot";
+    fs::copy(data, snapshot, fs::copy_options::recursive);
+    struct Way {
+        const char* what;
+        bool sizeWrong;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Way> ways = {
+        {"emptied", true, [](const fs::path& file) { testfiles::writeText(file, ""); }},
+        {"cut short", true,
+         [](const fs::path& file) {
+             fs::resize_file(file, std::max<std::uintmax_t>(fs::file_size(file) / 2, 1));
+         }},
+        {"zero-filled at full size", false,
+         [](const fs::path& file) { testfiles::writeText(file, std::string(fs::file_size(file), '\0')); }},
+        {"removed", true, [](const fs::path& file) { fs::remove(file); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(GetParam().kind) + " " + way.what);
+        fs::remove_all(data);
+        fs::copy(snapshot, data, fs::copy_options::recursive);
+        const fs::path file = GetParam().file(data / "DefaultPackage");
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        way.damage(file);
+        Exit exit = wait(start());
+        std::string output = testfiles::readText(log);
+        if (GetParam().downloadedWhenSizeIsWrong && way.sizeWrong) {
+            EXPECT_THAT(output, testing::HasSubstr("download files !1")) << output;
+            EXPECT_THAT(output, testing::Not(testing::HasSubstr("was damaged"))) << output;
+        }
+        if (exit.code != 0) {
+            // Found damaged where it was used: the start stops with the reason, the next start recovers.
+            EXPECT_FALSE(way.sizeWrong) << output;
+            EXPECT_THAT(output, testing::HasSubstr("CheckUpdate stopped")) << output;
+            exit = wait(start());
+            output = testfiles::readText(log);
+            if (GetParam().downloadedWhenSizeIsWrong) {
+                EXPECT_THAT(output, testing::HasSubstr("download files !1")) << output;
+            }
+        }
+        EXPECT_EQ(exit.code, 0) << output;
+        EXPECT_THAT(output,
+                    testing::HasSubstr("game code running: Welcome to Quellhaven (package " + latest + ")"));
+        expectCacheHoldsOnlyVerifiedFiles("after the start");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedDataFolder,
+    ::testing::Values(
+        DamagedFile{"game code bundle",
+                    [](const fs::path& package) {
+                        for (const auto& entry : fs::directory_iterator(package / "Files"))
+                            if (entry.path().filename().string().starts_with("assets_assetbundle_codes_"))
+                                return entry.path();
+                        return fs::path();
+                    },
+                    true},
+        DamagedFile{"scene bundle",
+                    [](const fs::path& package) {
+                        for (const auto& entry : fs::directory_iterator(package / "Files"))
+                            if (entry.path().filename().string().starts_with("assets_scenes_updatescene_"))
+                                return entry.path();
+                        return fs::path();
+                    },
+                    true},
+        DamagedFile{"stored manifest",
+                    [](const fs::path& package) {
+                        const std::string active = testfiles::readText(package / "ActiveVersion");
+                        return package / "Manifests" / ("DefaultPackage_" + active + ".json");
+                    }},
+        DamagedFile{"ActiveVersion", [](const fs::path& package) { return package / "ActiveVersion"; }},
+        DamagedFile{"Lock", [](const fs::path& package) { return package / "Lock"; }}),
+    [](const auto& info) {
+        std::string name = info.param.kind;
+        std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+        return name;
+    });
 
 } // namespace

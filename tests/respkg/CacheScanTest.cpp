@@ -1,5 +1,7 @@
 // Files to download found in one pass over the cache folder, and the work done off the main thread
 // (manifest reading and parsing, cache clearing) completing inside the system's update.
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -14,9 +16,11 @@ using namespace testing_support;
 class CacheScan : public PackageFixture {
 protected:
     std::set<std::string> toDownload(respkg::ResourcePackage& package) {
+        return toDownloadNames(*package.createResourceDownloader(10, 0, 10));
+    }
+    static std::set<std::string> toDownloadNames(const respkg::ResourceDownloaderOperation& downloader) {
         std::set<std::string> names;
-        const auto downloader = package.createResourceDownloader(10, 0, 10);
-        for (const auto& file : downloader->files())
+        for (const auto& file : downloader.files())
             names.insert(file.fileName);
         return names;
     }
@@ -63,16 +67,95 @@ TEST_F(CacheScan, TheListingTakenAtInitialisationSeesFilesRemovedAndAddedLater) 
     EXPECT_THAT(toDownload(*package), testing::IsEmpty());
 }
 
-TEST_F(CacheScan, ADamagedFileFoundByTheScanIsFetchedAgainWhenItIsLoaded) {
+TEST_F(CacheScan, AFileAPowerCutLeftShortOrEmptyIsCountedAndFetchedByTheDownloaderAtTheNextStart) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> damage; // the file's bytes after the cut
+    };
+    const std::vector<Case> cases = {
+        {"emptied", [](const std::string&) { return std::string(); }},
+        {"cut short", [](const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }},
+        {"grown", [](const std::string& bytes) { return bytes + std::string(16, '\0'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto package = downloadedPackage();
+        package.reset();
+        const auto& text = *manifest.findBundle("assets_text");
+        const fs::path path = cacheFiles() / text.fileName;
+        writeText(path, c.damage(readText(path)));
+        startSystem();
+        package = hostPackage();
+        updateToLatest(*package);
+        auto downloader = package->createResourceDownloader(10, 0, 10);
+        EXPECT_EQ(toDownloadNames(*downloader), std::set<std::string>{text.fileName});
+        const int before = server->requestsFor("/" + text.fileName);
+        downloader->beginDownload();
+        ASSERT_TRUE(run(downloader).succeeded()) << downloader->error();
+        EXPECT_EQ(server->requestsFor("/" + text.fileName), before + 1);
+        EXPECT_EQ(fs::file_size(path), text.fileSize);
+        auto handle = package->loadAssetAsync("Assets/Text/hello.txt", std::nullopt);
+        ASSERT_TRUE(run(handle).succeeded()) << handle->error();
+        EXPECT_EQ(server->requestsFor("/" + text.fileName), before + 1) << "the load fetched it again";
+        package.reset();
+        system.reset();
+        fs::remove_all(root / "data");
+        startSystem();
+    }
+}
+
+TEST_F(CacheScan, ALargeCacheFolderIsListedWithEveryFileSize) {
     auto package = downloadedPackage();
+    package.reset();
+    // Enough files that their sizes are read in several parts at once.
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(cacheFiles() / ("stray_" + std::to_string(i) + ".bundle"));
+    const auto& cut = manifest.bundles.back();
+    fs::resize_file(cacheFiles() / cut.fileName, cut.fileSize - 1);
+    startSystem();
+    package = hostPackage();
+    updateToLatest(*package);
+    EXPECT_EQ(toDownload(*package), std::set<std::string>{cut.fileName});
+}
+
+TEST_F(CacheScan, TheSearchUsesTheMatchMadeOffTheMainThreadWhileTheCacheHasNotChanged) {
+    auto first = downloadedPackage();
+    first.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    startSystem();
+    auto package = hostPackage();
+    updateToLatest(*package);
+    // A file cut short in place leaves its folder as it was: the match made at the start stands.
     const auto& text = *manifest.findBundle("assets_text");
-    // Cut short after the download: the scan trusts the name, the load checks the size and fetches it.
     writeText(cacheFiles() / text.fileName, "short");
-    const int before = server->requestsFor("/" + text.fileName);
-    auto handle = package->loadAssetAsync("Assets/Text/hello.txt", std::nullopt);
-    ASSERT_TRUE(run(handle).succeeded()) << handle->error();
-    EXPECT_EQ(server->requestsFor("/" + text.fileName), before + 1);
-    EXPECT_EQ(fs::file_size(cacheFiles() / text.fileName), text.fileSize);
+    EXPECT_THAT(toDownload(*package), testing::IsEmpty());
+    // A file removed changes the folder: the search lists it again and sees the cut file too.
+    const auto& gone = manifest.bundles[1];
+    fs::remove(cacheFiles() / gone.fileName);
+    EXPECT_EQ(toDownload(*package), (std::set<std::string>{text.fileName, gone.fileName}));
+}
+
+TEST(CacheListingClock, AFolderStampIsSettledOnlyAfterATickOfItsClock) {
+    constexpr std::int64_t second = 1'000'000'000;
+    constexpr std::int64_t ms = 1'000'000;
+    struct Case {
+        std::int64_t changed;
+        std::int64_t pass;
+        bool settled;
+    };
+    // A stamp of whole seconds may come from a clock of 1- or 2-second ticks, so a later change within
+    // that tick would carry the same stamp.
+    const std::vector<Case> cases = {
+        {10 * second + 123 * ms, 10 * second + 250 * ms, false},
+        {10 * second + 123 * ms, 10 * second + 400 * ms, true},
+        {10 * second, 10 * second + 500 * ms, false},
+        {10 * second, 11 * second + 100 * ms, false},
+        {10 * second, 12 * second + 100 * ms, false},
+        {10 * second, 12 * second + 300 * ms, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(respkg::PackageCache::settled(c.changed, c.pass), c.settled)
+            << c.changed << " at " << c.pass;
 }
 
 TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
@@ -105,6 +188,39 @@ TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
         << "a download in flight lost its file";
     for (const auto& bundle : manifest.bundles)
         EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
+}
+
+TEST_F(CacheScan, ClearingRemovesTheManifestsOfVersionsOtherThanTheActiveOneAndTheOneMovedTo) {
+    struct Case {
+        bool saveVersion;
+        std::set<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {true, {"DefaultPackage_1.0.1.json"}},
+        {false, {"DefaultPackage_1.0.0.json", "DefaultPackage_1.0.1.json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saveVersion ? "version saved" : "version not saved");
+        auto package = downloadedPackage();
+        const fs::path manifests = root / "data/DefaultPackage/Manifests";
+        writeText(manifests / "DefaultPackage_0.9.0.json", "an older version's manifest");
+        writeText(manifests / "OtherPackage_0.9.0.json", "another package's manifest");
+        manifest = buildVersion("1.0.1");
+        auto update = package->updatePackageManifestAsync("1.0.1", c.saveVersion);
+        ASSERT_TRUE(run(update).succeeded()) << update->error();
+        auto clear = package->clearUnusedCacheFilesAsync();
+        ASSERT_TRUE(run(clear).succeeded()) << clear->error();
+        std::set<std::string> left;
+        for (const auto& entry : fs::directory_iterator(manifests))
+            left.insert(entry.path().filename().string());
+        std::set<std::string> expected = c.kept;
+        expected.insert("OtherPackage_0.9.0.json");
+        EXPECT_EQ(left, expected);
+        package.reset();
+        system.reset();
+        fs::remove_all(root / "data");
+        startSystem();
+    }
 }
 
 TEST_F(CacheScan, TheCachedManifestIsReadOffTheMainThreadAndTakenInALaterUpdate) {

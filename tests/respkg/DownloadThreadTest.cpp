@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -32,20 +33,18 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     int progressCalls = 0;
     downloader->setProgressCallback([&](int, int, std::int64_t, std::int64_t) { ++progressCalls; });
     downloader->beginDownload();
-    // One at a time and no update in between: the network thread starts each next file by itself. Every
-    // body stays in Temp/ until an update renames it into the cache.
-    const fs::path temp = root / "data/DefaultPackage/Temp";
+    // One at a time and no update in between: the network thread starts each next file by itself, and
+    // every checked body is renamed into the cache off the main thread. The callbacks wait for an update.
     ASSERT_TRUE(waitFor([&] {
-        std::int64_t bytes = 0;
-        std::error_code error;
-        for (auto it = fs::directory_iterator(temp, error); !error && it != fs::directory_iterator();
-             it.increment(error))
-            bytes += static_cast<std::int64_t>(it->file_size(error));
-        return bytes == downloader->totalDownloadBytes();
+        return std::all_of(downloader->files().begin(), downloader->files().end(), [&](const auto& file) {
+            std::error_code error;
+            return fs::file_size(cacheFiles() / file.fileName, error) == file.fileSize;
+        });
     }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last result is handed over
     for (const auto& file : downloader->files())
         EXPECT_EQ(server->requestsFor(urlPath(file)), 1);
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp"));
     EXPECT_EQ(progressCalls, 0);
     EXPECT_FALSE(downloader->isDone());
     EXPECT_EQ(downloader->currentDownloadCount(), 0);
@@ -54,6 +53,24 @@ TEST_F(DownloadThread, FilesMoveBetweenFramesAndCallbacksWaitForTheNextUpdate) {
     EXPECT_EQ(downloader->currentDownloadCount(), downloader->totalDownloadCount());
     EXPECT_EQ(progressCalls, 1);
     EXPECT_EQ(package->createResourceDownloader(10, 0)->totalDownloadCount(), 0);
+}
+
+TEST_F(DownloadThread, AFileThatCannotBeStoredFailsTheRunWithTheReasonAndLeavesNoTemporaryFile) {
+    auto package = updatedPackage();
+    const auto& blocked = *manifest.findBundle("assets_text");
+    // A folder in the file's place: the rename onto it fails.
+    fs::create_directories(cacheFiles() / blocked.fileName / "inner");
+    auto downloader = package->createResourceDownloader(10, 0, 10);
+    std::vector<std::pair<std::string, std::string>> errors;
+    downloader->setErrorCallback(
+        [&](std::string file, std::string error) { errors.emplace_back(file, error); });
+    downloader->beginDownload();
+    EXPECT_FALSE(run(downloader).succeeded());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].first, blocked.fileName);
+    EXPECT_THAT(errors[0].second,
+                testing::StartsWith("cannot store " + (cacheFiles() / blocked.fileName).string() + ": "));
+    EXPECT_TRUE(fs::is_empty(root / "data/DefaultPackage/Temp")) << "a checked file was left in Temp/";
 }
 
 TEST_F(DownloadThread, ShuttingDownMidTransferStopsAtOnceAndLeavesNoPartialFile) {
