@@ -11,7 +11,7 @@ struct PlayerOptions {
     std::filesystem::path content;
     std::filesystem::path data; // <content>/data when not given
     std::string server;         // empty: Boot's own default source
-    long long frames = 3600;
+    long long frames = 0;       // frame limit; 0: none
     bool autoConfirm = false;
     bool help = false;
 };

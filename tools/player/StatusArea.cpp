@@ -1,5 +1,7 @@
 #include "StatusArea.h"
 
+#include "StatusLines.h"
+
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,14 +49,46 @@ std::string fitted(const std::string& line, int columns) {
     return line.substr(0, end);
 }
 
-// Terminal rows that `line` takes when it wraps at `columns` (a line that fills the last row exactly
-// takes no extra row: the line feed ends it).
-std::size_t rowsOf(const std::string& line, int columns) {
+int widthOf(const std::string& text) {
     int used = 0;
-    forEachCodePoint(line, [&](std::size_t, int width) {
+    forEachCodePoint(text, [&](std::size_t, int width) {
         used += width;
         return true;
     });
+    return used;
+}
+
+// `line` cut to `columns`: a box or dialog line loses the end of its text, marked "…", and keeps its keys.
+std::string cut(const std::string& line, int columns) {
+    if (widthOf(line) <= columns) return line;
+    const std::size_t keys = line.find(KeysSeparator);
+    if (keys != std::string::npos) {
+        const std::string hint = line.substr(keys);
+        const int room = columns - widthOf(hint) - 1;
+        if (room > 0) return fitted(line.substr(0, keys), room) + "…" + hint;
+    }
+    return fitted(line, columns);
+}
+
+// The end of `text` that fits in `columns`.
+std::string fittedEnd(const std::string& text, int columns) {
+    int used = widthOf(text);
+    std::size_t start = 0;
+    forEachCodePoint(text, [&](std::size_t at, int width) {
+        if (used <= columns) return false;
+        used -= width;
+        start = at + 1;
+        return true;
+    });
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        ++start;
+    return text.substr(start);
+}
+
+// Terminal rows that `line` takes when it wraps at `columns` (a line that fills the last row exactly
+// takes no extra row: the line feed ends it).
+std::size_t rowsOf(const std::string& line, int columns) {
+    const int used = widthOf(line);
     return used == 0 ? 1 : static_cast<std::size_t>((used - 1) / columns) + 1;
 }
 
@@ -114,6 +148,12 @@ void StatusArea::show(std::vector<std::string> lines) {
     lines_ = std::move(lines);
 }
 
+void StatusArea::showTyped(const std::string& typed) {
+    if (!terminal_.inPlace || typed == typed_) return;
+    typed_ = typed;
+    out_ << "\r\x1b[K" << fittedEnd(typed_, terminal_.columns - 1) << std::flush;
+}
+
 void StatusArea::inputEchoed(const std::string& line) {
     if (terminal_.inPlace && terminal_.echoesInput) echoedRows_ += rowsOf(line, terminal_.columns);
 }
@@ -123,14 +163,17 @@ void StatusArea::erase() {
     std::size_t rows = echoedRows_.exchange(0);
     for (const std::string& line : drawn_)
         rows += rowsOf(line, terminal_.columns);
-    if (rows > 0) out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+    if (rows > 0)
+        out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+    else if (!typed_.empty())
+        out_ << "\r\x1b[K" << std::flush;
     drawn_.clear();
 }
 
 void StatusArea::draw() {
     for (const std::string& line : lines_) {
-        drawn_.push_back(fitted(line, terminal_.columns - 1));
+        drawn_.push_back(cut(line, terminal_.columns - 1));
         out_ << drawn_.back() << '\n';
     }
-    out_.flush();
+    out_ << fittedEnd(typed_, terminal_.columns - 1) << std::flush;
 }
