@@ -67,6 +67,7 @@ public:
         ::waitpid(pid_, &status, 0);
         status_ = status;
     }
+    pid_t pid() const { return pid_; }
     std::string output() const {
         std::ifstream in(output_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
