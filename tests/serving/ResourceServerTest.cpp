@@ -131,8 +131,8 @@ long residentKb(pid_t pid) {
 
 // Each client run, as the player's start-up does, opens fresh TLS connections, a few at once, asks for a
 // few files and goes. What the server keeps for them (an answering thread's stack, allocator arena and TLS
-// state) is bounded by the connections open at once: after the first runs, many more leave its memory
-// where it was (each run used to cost about 90 kB until every one of 64 threads had answered once).
+// state) is bounded by the connections open at once: after the first run, many more leave its memory where
+// it was (it used to grow by about 90 kB for each of its 64 threads until every one had answered once).
 TEST_F(ResourceServer, MemoryStaysBoundedOverManyClientRuns) {
     ASSERT_NO_FATAL_FAILURE(makeCertificate());
     ASSERT_NO_FATAL_FAILURE(start(true));
@@ -152,12 +152,12 @@ TEST_F(ResourceServer, MemoryStaysBoundedOverManyClientRuns) {
                 connection.join();
         }
     };
-    clientRuns(10);
+    clientRuns(1);
     const long settled = residentKb(server->pid());
     clientRuns(150);
     const long after = residentKb(server->pid());
     ASSERT_GT(settled, 0);
-    EXPECT_LT(after - settled, 1536) << "resident " << settled << " kB after 10 client runs, " << after
+    EXPECT_LT(after - settled, 1536) << "resident " << settled << " kB after the first client run, " << after
                                      << " kB after 150 more";
 }
 
