@@ -4,9 +4,9 @@
 // log and the update window's status area on the terminal, until the game code (or the user) asks to quit
 // (exit 0), the start-up fails: the sequence stops with an error or the hot-update scene does not load
 // (exit 1, at once), the input has ended while a box or dialog waits for an answer (exit 1), or the frame
-// limit (--frames, none by default) is reached (exit 1). Ctrl-C
-// or SIGTERM ends the run after the current frame, shutting the package system down so that no half-written
-// download stays behind (exit 128 + the signal's number).
+// limit (--frames, none by default) is reached (exit 1). Ctrl-C or SIGTERM ends the run after the current
+// frame, shutting the package system down so that no half-written download stays behind (exit 128 + the
+// signal's number).
 // Usage and input: PlayerOptions.cpp.
 #include <algorithm>
 #include <chrono>

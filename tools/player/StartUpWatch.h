@@ -12,7 +12,8 @@ public:
     StartUpWatch(const StartUpWatch&) = delete;
     StartUpWatch& operator=(const StartUpWatch&) = delete;
 
-    // After each frame: why the start-up failed, once it has; empty while it runs and after it is done.
+    // After each frame: why the start-up failed (a line already in the log), once it has; empty while it
+    // runs and after it is done.
     std::string failure();
 
 private:
