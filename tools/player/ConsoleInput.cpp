@@ -77,9 +77,12 @@ void ConsoleInput::send(const std::string& line) {
     engine_.post([this, line] { execute(engine_, line); });
 }
 
+// Posted after the last lines, so that they are carried out before the input counts as ended.
 void ConsoleInput::end() {
-    ended_ = true;
-    if (options_.tellsEnd) engine_.post([] { engine::log::info("player: end of input"); });
+    engine_.post([this] {
+        ended_ = true;
+        if (options_.tellsEnd) engine::log::info("player: end of input");
+    });
 }
 
 std::string ConsoleInput::waitingForAnswer(engine::Engine& engine) {

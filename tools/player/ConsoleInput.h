@@ -39,7 +39,7 @@ public:
 
     // The line typed so far and not yet sent; empty unless lines are edited. Any thread.
     std::string typed() const;
-    // No more input will be read. Any thread.
+    // No more input will be read, and every line read has been carried out. Any thread.
     bool ended() const { return ended_; }
 
     // Main thread: carries out one command line.
