@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                         "resource_server: --cert and --key go together"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
 // The resident memory of process `pid` in kB, from /proc.
 long residentKb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -134,6 +142,7 @@ long residentKb(pid_t pid) {
 // state) is bounded by the connections open at once: after the first run, many more leave its memory where
 // it was (it used to grow by about 90 kB for each of its 64 threads until every one had answered once).
 TEST_F(ResourceServer, MemoryStaysBoundedOverManyClientRuns) {
+    if (sanitized) GTEST_SKIP() << "a sanitizer holds freed memory back (its quarantine); measured in Release";
     ASSERT_NO_FATAL_FAILURE(makeCertificate());
     ASSERT_NO_FATAL_FAILURE(start(true));
     const auto clientRuns = [&](int count) {
