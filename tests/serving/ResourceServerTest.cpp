@@ -68,6 +68,30 @@ TEST_F(ResourceServer, SmallRepliesGoOutWithoutDelay) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(700));
 }
 
+// Answering threads log at the same time: each request still gets a line of its own, "STATUS PATH".
+TEST_F(ResourceServer, EachRequestIsLoggedOnALineOfItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    const std::string path = "/CDN/Quellhaven/Android/1.0/DefaultPackage_1.0.1.json";
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 10; ++c)
+        clients.emplace_back([&] {
+            httplib::Client client(address);
+            for (int i = 0; i < 30; ++i) {
+                auto reply = client.Get(path);
+                EXPECT_TRUE(reply && reply->status == 200);
+            }
+        });
+    for (auto& client : clients)
+        client.join();
+    server->stop(); // its output is complete
+    const std::string log = server->output();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("\n200 " + path + "\n"); at != std::string::npos;
+         at = log.find("\n200 " + path + "\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 300U) << log;
+}
+
 struct CommandLineCase {
     const char* name;
     std::vector<std::string> args; // "ROOT" stands for the sample content's server folder
@@ -142,7 +166,8 @@ long residentKb(pid_t pid) {
 // state) is bounded by the connections open at once: after the first run, many more leave its memory where
 // it was (it used to grow by about 90 kB for each of its 64 threads until every one had answered once).
 TEST_F(ResourceServer, MemoryStaysBoundedOverManyClientRuns) {
-    if (sanitized) GTEST_SKIP() << "a sanitizer holds freed memory back (its quarantine); measured in Release";
+    if (sanitized)
+        GTEST_SKIP() << "a sanitizer holds freed memory back (its quarantine); measured in Release";
     ASSERT_NO_FATAL_FAILURE(makeCertificate());
     ASSERT_NO_FATAL_FAILURE(start(true));
     const auto clientRuns = [&](int count) {

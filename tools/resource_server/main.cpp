@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
         std::cerr << "resource_server: cannot serve " << root << "\n";
         return 1;
     }
+    // One write per line: answering threads log at the same time, and their lines must not interleave.
     server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-        std::cout << response.status << " " << request.path << std::endl;
+        std::cout << std::to_string(response.status) + " " + request.path + "\n" << std::flush;
     });
     if (port == 0)
         port = server.bind_to_any_port(host);
