@@ -158,6 +158,22 @@ TEST_F(PlayerProcessTest, AFrameLimitSetByFramesEndsTheRun) {
                 HasSubstr("[error] player: the frame limit was reached before the game code quit"));
 }
 
+// The flow's own request time-out is 60 seconds: a run with a frame limit of 60 seconds (the old default)
+// ended before a stalled server's retry box could come up. This test takes a little over a minute.
+TEST_F(PlayerProcessTest, WithoutAFrameLimitAStalledServerBringsUpItsRetryBoxAfterTheRequestTimeOut) {
+    server = std::make_unique<testing_support::TestServer>(contentBuild / "server");
+    server->setFault(packageFolder + "/DefaultPackage.version",
+                     {testing_support::TestServer::FaultKind::Delay, 200, 1, 62'000});
+    child = std::make_unique<ChildProcess>(playerArgs());
+    const auto box = child->waitForOutput(
+        "[screen] box: Failed to update static version, please check the network status.", 0,
+        std::chrono::seconds(120));
+    ASSERT_TRUE(box) << child->transcript();
+    EXPECT_THAT(child->errors(), HasSubstr("[warning] package version request failed: Operation timed out"));
+    child->send("quit\n");
+    EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
+}
+
 TEST_F(PlayerProcessTest, GameCodeThatRunsTheStartUpAgainKeepsRunningWhenThatRunStops) {
     start(serverWithVersion([](const fs::path& content) {
               fs::copy_file(QH_SECOND_STARTUP_GAMECODE,
