@@ -82,6 +82,16 @@ TEST_F(StatusAreaTest, TheLineBeingTypedIsDrawnAgainBelowTheAreaAfterEachRedraw)
                              std::string(29, 'q') + "\r\x1b[K\r\x1b[1A\x1b[J");
 }
 
+TEST_F(StatusAreaTest, WhenTheTerminalNarrowsTheReWrappedTypedLineIsTakenAwayWithTheArea) {
+    StatusArea area({true, 40, false}, out, err);
+    area.show({"box: Failed   [Enter] OK"});
+    area.showTyped("press Canvas/PatchWindow/UIWin"); // 30 columns: two rows at 20
+    area.setColumns(20);
+    EXPECT_EQ(out.str(), "box: Failed   [Enter] OK\n\r\x1b[Kpress Canvas/PatchWindow/UIWin"
+                         // Up over both: the box line re-wrapped over two rows, the typed line too.
+                         "\r\x1b[3A\x1b[Jbox: …   [Enter] OK\ns/PatchWindow/UIWin");
+}
+
 TEST_F(StatusAreaTest, ALineWhoseKeysDoNotFitIsCutAtItsEnd) {
     StatusArea area({true, 20, false}, out, err);
     area.show({"dialog: Title - Text   [Enter/y] OK   [n] No", "[----] 0%  Downloading"});

@@ -1,7 +1,5 @@
 #include "StatusArea.h"
 
-#include "StatusLines.h"
-
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "StatusLines.h"
 
 namespace {
 
@@ -49,6 +49,7 @@ std::string fitted(const std::string& line, int columns) {
     return line.substr(0, end);
 }
 
+// Display columns of UTF-8 `text`.
 int widthOf(const std::string& text) {
     int used = 0;
     forEachCodePoint(text, [&](std::size_t, int width) {
@@ -70,18 +71,18 @@ std::string cut(const std::string& line, int columns) {
     return fitted(line, columns);
 }
 
-// The end of `text` that fits in `columns`.
+// The end of `text` that fits in `columns`, cut at a code point boundary.
 std::string fittedEnd(const std::string& text, int columns) {
     int used = widthOf(text);
-    std::size_t start = 0;
+    std::size_t start = text.size();
     forEachCodePoint(text, [&](std::size_t at, int width) {
-        if (used <= columns) return false;
+        if (used <= columns) {
+            start = at;
+            return false;
+        }
         used -= width;
-        start = at + 1;
         return true;
     });
-    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        ++start;
     return text.substr(start);
 }
 
@@ -151,7 +152,8 @@ void StatusArea::show(std::vector<std::string> lines) {
 void StatusArea::showTyped(const std::string& typed) {
     if (!terminal_.inPlace || typed == typed_) return;
     typed_ = typed;
-    out_ << "\r\x1b[K" << fittedEnd(typed_, terminal_.columns - 1) << std::flush;
+    typedDrawn_ = fittedEnd(typed_, terminal_.columns - 1);
+    out_ << "\r\x1b[K" << typedDrawn_ << std::flush;
 }
 
 void StatusArea::inputEchoed(const std::string& line) {
@@ -163,11 +165,14 @@ void StatusArea::erase() {
     std::size_t rows = echoedRows_.exchange(0);
     for (const std::string& line : drawn_)
         rows += rowsOf(line, terminal_.columns);
+    // The cursor is on the typed line's last row (it wraps too when the terminal narrows).
+    if (!typedDrawn_.empty()) rows += rowsOf(typedDrawn_, terminal_.columns) - 1;
     if (rows > 0)
         out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
-    else if (!typed_.empty())
+    else if (!typedDrawn_.empty())
         out_ << "\r\x1b[K" << std::flush;
     drawn_.clear();
+    typedDrawn_.clear();
 }
 
 void StatusArea::draw() {
@@ -175,5 +180,6 @@ void StatusArea::draw() {
         drawn_.push_back(cut(line, terminal_.columns - 1));
         out_ << drawn_.back() << '\n';
     }
-    out_ << fittedEnd(typed_, terminal_.columns - 1) << std::flush;
+    typedDrawn_ = fittedEnd(typed_, terminal_.columns - 1);
+    out_ << typedDrawn_ << std::flush;
 }

@@ -50,7 +50,8 @@ private:
     std::ostream& err_;
     std::vector<std::string> lines_;
     std::vector<std::string> drawn_;         // the area's lines now on the terminal, as cut
-    std::string typed_;                      // drawn below them, the cursor after it
+    std::string typed_;                      // the line being typed
+    std::string typedDrawn_;                 // its end as drawn below the area, the cursor after it
     std::atomic<std::size_t> echoedRows_{0}; // rows of typed input echoed below it since
     engine::ScopedLogSink installed_;
 };
