@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Error.h"
+#include "platform/respkg/Handles.h"
 #include "platform/respkg/PackageInternals.h"
 #include "platform/respkg/PackagePaths.h"
 
@@ -114,6 +115,13 @@ void ResourceSystem::update() {
     const auto snapshot = operations_;
     for (const auto& operation : snapshot)
         if (!operation->isDone()) operation->update();
+    if (sceneLoadEnded_) {
+        const auto ended = operations_;
+        for (const auto& operation : ended)
+            if (const auto* scene = dynamic_cast<const SceneHandle*>(operation.get());
+                scene && scene->isDone())
+                sceneLoadEnded_(*scene);
+    }
     std::erase_if(operations_, [](const auto& operation) { return operation->isDone(); });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace respkg {
 
 class ResourcePackage;
+class SceneHandle;
 
 struct SystemSettings {
     std::filesystem::path dataRoot;            // the package caches: <dataRoot>/<package>/
@@ -71,6 +73,10 @@ public:
     HttpClient& http() { return http_; }
     // Package-system internals: an operation updated every frame until done.
     void track(std::shared_ptr<Operation> operation);
+    // Hears each scene load as it ends, loaded or failed, inside update(); an empty function for none.
+    void setSceneLoadListener(std::function<void(const SceneHandle&)> listener) {
+        sceneLoadEnded_ = std::move(listener);
+    }
 
 private:
     SystemSettings settings_;
@@ -78,6 +84,7 @@ private:
     std::map<std::string, std::shared_ptr<ResourcePackage>> packages_;
     std::shared_ptr<ResourcePackage> default_;
     std::vector<std::shared_ptr<Operation>> operations_;
+    std::function<void(const SceneHandle&)> sceneLoadEnded_;
     int frameService_ = 0;
 };
 

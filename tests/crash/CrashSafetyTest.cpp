@@ -257,7 +257,7 @@ TEST_P(DamagedDataFolder, EachWayAPowerCutLeavesAFileEndsInAVerifiedStartUp) {
         const fs::path file = GetParam().file(data / "DefaultPackage");
         ASSERT_TRUE(fs::is_regular_file(file)) << file;
         way.damage(file);
-        Exit exit = wait(start());
+        Exit exit = wait(*start());
         std::string output = testfiles::readText(log);
         if (GetParam().downloadedWhenSizeIsWrong && way.sizeWrong) {
             EXPECT_THAT(output, testing::HasSubstr("download files !1")) << output;
@@ -267,7 +267,7 @@ TEST_P(DamagedDataFolder, EachWayAPowerCutLeavesAFileEndsInAVerifiedStartUp) {
             // Found damaged where it was used: the start stops with the reason, the next start recovers.
             EXPECT_FALSE(way.sizeWrong) << output;
             EXPECT_THAT(output, testing::HasSubstr("CheckUpdate stopped")) << output;
-            exit = wait(start());
+            exit = wait(*start());
             output = testfiles::readText(log);
             if (GetParam().downloadedWhenSizeIsWrong) {
                 EXPECT_THAT(output, testing::HasSubstr("download files !1")) << output;

@@ -11,14 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Main/StartUp/PatchLogic/FsmNode/BundleStream.h"
 #include "Main/Support/TemplatePaths.h"
-#include "platform/respkg/PackageManifest.h"
-#include "tests/player/ChildProcess.h"
+#include "tests/player/PlayerFixture.h"
 #include "tests/player/TerminalProcess.h"
-#include "tests/respkg/TestServer.h"
-#include "tests/support/TestFiles.h"
-#include "tools/content_builder/ContentBuilder.h"
 
 namespace playertest {
 namespace {
@@ -26,71 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::Not;
-
-const fs::path contentBuild = QH_CONTENT_BUILD_DIR;
-const std::string player = QH_PLAYER;
-const std::string packageFolder = "/CDN/Quellhaven/Android/1.0";
-
-std::vector<std::string> bundleFilesOf(const std::string& version) {
-    std::vector<std::string> names;
-    for (const auto& bundle : respkg::PackageManifest::parse(
-                                  testfiles::readText(contentBuild / "server" / packageFolder.substr(1) /
-                                                      ("DefaultPackage_" + version + ".json")))
-                                  .bundles)
-        names.push_back(bundle.fileName);
-    return names;
-}
-
-// The one bundle of the sample's 1.0.1 that 1.0.0 lacks (its name follows its content's hash).
-std::string changedBundle() {
-    const auto before = bundleFilesOf("1.0.0");
-    std::vector<std::string> changed;
-    for (const std::string& name : bundleFilesOf("1.0.1"))
-        if (std::find(before.begin(), before.end(), name) == before.end()) changed.push_back(name);
-    EXPECT_EQ(changed.size(), 1u);
-    return changed.empty() ? std::string() : changed.front();
-}
-
-class PlayerProcessTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::signal(SIGPIPE, SIG_IGN); // a player that already exited must not end the test on a write
-        root = testfiles::makeTempDir("player-test");
-    }
-    void TearDown() override {
-        child.reset();
-        server.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    // Serves `serverRoot` and starts the player against it with its own data folder.
-    void start(const fs::path& serverRoot, std::vector<std::string> extra = {}) {
-        server = std::make_unique<testing_support::TestServer>(serverRoot);
-        std::vector<std::string> argv = {player,
-                                         "--content",
-                                         (contentBuild / "player").string(),
-                                         "--data",
-                                         (root / "data").string(),
-                                         "--server",
-                                         server->baseUrl(),
-                                         "--frames",
-                                         "100000"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        child = std::make_unique<ChildProcess>(argv);
-    }
-    // Waits for `text` in the output after the last one waited for.
-    void expectOutput(const std::string& text) {
-        auto end = child->waitForOutput(text, seen);
-        ASSERT_TRUE(end.has_value()) << "no '" << text << "' in\n" << child->transcript();
-        seen = *end;
-    }
-
-    fs::path root;
-    std::unique_ptr<testing_support::TestServer> server;
-    std::unique_ptr<ChildProcess> child;
-    std::size_t seen = 0;
-};
 
 TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTheDownload) {
     const std::string versionFile = packageFolder + "/DefaultPackage.version";
@@ -122,18 +52,10 @@ TEST_F(PlayerProcessTest, EnterRetriesAFailedVersionRequestAndATypedPathStartsTh
 
 TEST_F(PlayerProcessTest, GameCodeTheRuntimeRefusesStopsThePlayerAtOnceWithTheError) {
     // Version 1.0.2 on the server: the sample content with bytes in place of the game-code library.
-    const fs::path content = root / "content";
-    fs::copy(contentBuild / "stage" / "1.0.1", content, fs::copy_options::recursive);
-    testfiles::writeText(content / "Assets/AssetBundle/Codes/HotUpdate.dll.bytes", "not a library");
-    contentbuilder::BuildOptions options;
-    options.contentRoot = content;
-    options.version = "1.0.2";
-    options.outputDir = root / "server" / packageFolder.substr(1);
-    options.encryptPrefixes = {"Assets/AssetBundle/Codes"};
-    options.key = BundleStream::KEY;
-    contentbuilder::build(options);
-
-    start(root / "server", {"--auto-confirm"});
+    start(serverWithVersion([](const fs::path& content) {
+              testfiles::writeText(content / "Assets/AssetBundle/Codes/HotUpdate.dll.bytes", "not a library");
+          }),
+          {"--auto-confirm"});
     EXPECT_EQ(child->waitForExit(), 1) << child->transcript();
     const std::string stop =
         "CheckUpdate stopped: assembly HotUpdate.dll.bytes: the bytes are not a shared library (13 bytes, "
@@ -181,6 +103,7 @@ TEST_F(PlayerProcessTest, AFailedDownloadIsLoggedWithItsReasonBesideTheBoxThatNa
     EXPECT_EQ(child->waitForExit(), 0) << child->transcript();
     EXPECT_THAT(child->errors(),
                 HasSubstr("[warning] player: download of " + bundle + " failed: HTTP status 404\n"));
+    EXPECT_THAT(child->output(), HasSubstr("[info] player: quit by the user before the game code ran\n"));
 }
 
 // The shipped list, rewritten: behind a byte-order mark it still spares every built-in file its download; a
@@ -362,10 +285,10 @@ TEST_F(PlayerProcessTest, OnATerminalTheStatusAreaIsRedrawnInPlaceBelowTheLog) {
     ASSERT_EQ(terminal.runToExit(), 0) << terminal.output();
     const std::string& out = terminal.output();
     EXPECT_THAT(out, Not(HasSubstr("[screen]")));
-    // The box line, cut to the 40 columns less one, drawn below the log and taken away before the next
-    // log line (cursor up over the area's lines, clear to the end of the screen).
+    // The box line, its text cut to fit the 40 columns less one, drawn below the log and taken away before
+    // the next log line (cursor up over the area's lines, clear to the end of the screen).
     const std::string area =
-        "[--------------------] 0%  Create Packa\r\nbox: Found update patch files, Version \r\n";
+        "[--------------------] 0%  Create Packa\r\nbox: Found update patch f…   [Enter] OK\r\n";
     EXPECT_THAT(out, HasSubstr("\x1b[J" + area)) << out;
     EXPECT_THAT(out, HasSubstr(area + "\r\x1b[2A\x1b[J[info] ")) << out;
     EXPECT_THAT(out, HasSubstr("[info] HotUpdateMain: game code running"));
@@ -399,6 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, PlayerCommandLineTest,
     testing::Values(
         CommandLineCase{"Help", {"--help"}, 0, "usage: player [--content DIR]", ""},
+        CommandLineCase{"HelpTellsTheFrameLimitDefault", {"--help"}, 0, "whole number (default: none,", ""},
+        CommandLineCase{
+            "HelpTellsTheExitStatuses", {"--help"}, 0, "Exit status: 0 the game code or the user quit;", ""},
         CommandLineCase{"FramesNotANumber",
                         {"--frames", "x"},
                         2,

@@ -62,8 +62,40 @@ TEST_F(StatusAreaTest, WhenTheTerminalNarrowsTheReWrappedAreaIsTakenAwayAndDrawn
     engine::log::info("log");
     EXPECT_EQ(out.str(),
               bar + "\n" + box + "\n" +
-                  "\r\x1b[6A\x1b[J[--------------------] 0\nbox: Found update patch \n"
-                  "\r\x1b[2A\x1b[J[info] log\n[--------------------] 0\nbox: Found update patch \n");
+                  "\r\x1b[6A\x1b[J[--------------------] 0\nbox: Found…   [Enter] OK\n"
+                  "\r\x1b[2A\x1b[J[info] log\n[--------------------] 0\nbox: Found…   [Enter] OK\n");
+}
+
+TEST_F(StatusAreaTest, TheLineBeingTypedIsDrawnAgainBelowTheAreaAfterEachRedraw) {
+    StatusArea area({true, 30, false}, out, err);
+    area.show({"box: Failed to update static version   [Enter] OK"});
+    area.showTyped("pre");
+    area.showTyped("pre");
+    engine::log::info("log");
+    area.showTyped(std::string(40, 'q')); // only its end fits
+    area.showTyped("");
+    area.show({});
+    EXPECT_EQ(out.str(), "box: Failed to …   [Enter] OK\n"
+                         "\r\x1b[Kpre"
+                         "\r\x1b[1A\x1b[J[info] log\nbox: Failed to …   [Enter] OK\npre"
+                         "\r\x1b[K" +
+                             std::string(29, 'q') + "\r\x1b[K\r\x1b[1A\x1b[J");
+}
+
+TEST_F(StatusAreaTest, WhenTheTerminalNarrowsTheReWrappedTypedLineIsTakenAwayWithTheArea) {
+    StatusArea area({true, 40, false}, out, err);
+    area.show({"box: Failed   [Enter] OK"});
+    area.showTyped("press Canvas/PatchWindow/UIWin"); // 30 columns: two rows at 20
+    area.setColumns(20);
+    EXPECT_EQ(out.str(), "box: Failed   [Enter] OK\n\r\x1b[Kpress Canvas/PatchWindow/UIWin"
+                         // Up over both: the box line re-wrapped over two rows, the typed line too.
+                         "\r\x1b[3A\x1b[Jbox: …   [Enter] OK\ns/PatchWindow/UIWin");
+}
+
+TEST_F(StatusAreaTest, ALineWhoseKeysDoNotFitIsCutAtItsEnd) {
+    StatusArea area({true, 20, false}, out, err);
+    area.show({"dialog: Title - Text   [Enter/y] OK   [n] No", "[----] 0%  Downloading"});
+    EXPECT_EQ(out.str(), "dialog: Title - Tex\n[----] 0%  Download\n");
 }
 
 } // namespace

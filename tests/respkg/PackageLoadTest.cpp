@@ -86,6 +86,28 @@ TEST_F(PackageLoads, ScenesActivateInSingleModeAndSuspendedOnesWait) {
     EXPECT_TRUE(run(scene).succeeded());
 }
 
+TEST_F(PackageLoads, TheSceneLoadListenerHearsEachSceneLoadOnceAsItEnds) {
+    auto package = downloadedPackage();
+    std::vector<std::string> heard;
+    system->setSceneLoadListener([&](const respkg::SceneHandle& load) {
+        heard.push_back(load.location() + (load.status() == engine::OperationStatus::Succeeded
+                                               ? " loaded"
+                                               : " failed: " + load.error()));
+    });
+    auto missing = package->loadSceneAsync("Assets/Scenes/Missing");
+    auto scene = package->loadSceneAsync("Assets/Scenes/Start");
+    auto text = package->loadAssetAsync("Assets/Text/hello.txt", std::nullopt); // not a scene: not heard
+    ASSERT_TRUE(run(scene).succeeded()) << scene->error();
+    run(missing);
+    run(text);
+    for (int i = 0; i < 5; ++i)
+        system->update();
+    ASSERT_EQ(heard.size(), 2U) << testing::PrintToString(heard);
+    EXPECT_EQ(heard[1], "Assets/Scenes/Start loaded");
+    EXPECT_EQ(heard[0], "Assets/Scenes/Missing failed: " + missing->error());
+    EXPECT_TRUE(missing->isDone() && missing->status() == engine::OperationStatus::Failed);
+}
+
 TEST_F(PackageLoads, HostModeLoadsFromTheCacheWithoutTheServerAfterARestart) {
     auto package = downloadedPackage();
     package.reset();

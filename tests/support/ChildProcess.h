@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -128,6 +129,7 @@ public:
         signal(SIGKILL);
         wait();
     }
+    pid_t pid() const { return pid_; }
 
 private:
     static std::vector<char*> pointers(std::vector<std::string>& texts) {
@@ -152,6 +154,7 @@ public:
     std::optional<int> exitCode() { return process_.exitCode(); }
     std::optional<int> waitFor(std::chrono::milliseconds limit) { return process_.waitFor(limit); }
     void stop() { process_.stop(); }
+    pid_t pid() const { return process_.pid(); }
     // What the child has written so far.
     std::string output() const {
         std::ifstream in(output_, std::ios::binary);
@@ -284,10 +287,7 @@ public:
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
             throw std::runtime_error("no pseudo-terminal");
-        winsize size{};
-        size.ws_row = 40;
-        size.ws_col = columns;
-        ::ioctl(master_, TIOCSWINSZ, &size);
+        setColumns(columns);
         terminal_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal_ < 0) throw std::runtime_error("cannot open the terminal side");
         for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
@@ -308,6 +308,13 @@ public:
         terminal_ = -1;
     }
     int master() const { return master_; }
+    // Changes the terminal's width, as a person who resizes the window.
+    void setColumns(unsigned short columns) {
+        winsize size{};
+        size.ws_row = 40;
+        size.ws_col = columns;
+        ::ioctl(master_, TIOCSWINSZ, &size);
+    }
 
 private:
     int master_ = -1;
@@ -316,29 +323,40 @@ private:
 };
 
 // A child on a pseudo-terminal of a given width, for tests of what a person sees on a terminal (TERM is
-// "xterm"): everything it writes is collected until it exits.
+// "xterm"): everything it writes is collected until it exits; keys can be typed on it.
 class TerminalProcess {
 public:
     TerminalProcess(const std::vector<std::string>& argv, unsigned short columns)
         : terminal_(columns), process_(argv, terminal_.redirections(), terminalEnvironment()) {
         terminal_.closeTerminalSide();
+        ::fcntl(terminal_.master(), F_SETFL, O_NONBLOCK);
     }
 
     // Collects the output until the child exits; answers its exit status, -1 after `timeout`.
     int runToExit(std::chrono::seconds timeout = std::chrono::seconds(30)) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        ::fcntl(terminal_.master(), F_SETFL, O_NONBLOCK);
-        char buffer[4096];
-        while (std::chrono::steady_clock::now() < end) {
-            const ssize_t n = ::read(terminal_.master(), buffer, sizeof buffer);
-            if (n > 0) {
-                output_.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            if (const auto code = process_.exitCode()) return *code; // exited and nothing left to read
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        while (std::chrono::steady_clock::now() < end)
+            if (!collect()) return process_.exitCode().value_or(-1); // exited and nothing left to read
         return -1;
+    }
+    // Collects the output until it holds `text` after position `from`; answers where it ends, or nothing
+    // when the child exits or `timeout` passes first.
+    std::optional<std::size_t> waitForOutput(const std::string& text, std::size_t from = 0,
+                                             std::chrono::seconds timeout = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            if (auto at = output_.find(text, std::min(from, output_.size())); at != std::string::npos)
+                return at + text.size();
+            if (!collect()) break;
+        }
+        return std::nullopt;
+    }
+    // Changes the terminal's width, as a person who resizes the window.
+    void setColumns(unsigned short columns) { terminal_.setColumns(columns); }
+    // Types `keys` on the terminal.
+    void type(const std::string& keys) {
+        if (::write(terminal_.master(), keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+            throw std::runtime_error("cannot type on the terminal");
     }
     const std::string& output() const { return output_; }
 
@@ -349,9 +367,28 @@ private:
         return environment;
     }
 
+    // Reads what is there (waiting a little when nothing is); answers false when nothing came and the
+    // child had already exited.
+    bool collect() {
+        char buffer[4096];
+        const ssize_t n = ::read(terminal_.master(), buffer, sizeof buffer);
+        if (n > 0) {
+            output_.append(buffer, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (exitSeen_) return false;
+        if (process_.exitCode()) {
+            exitSeen_ = true;
+            return true; // what it wrote last may still be on its way
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+
     PseudoTerminal terminal_;
     Process process_;
     std::string output_;
+    bool exitSeen_ = false;
 };
 
 } // namespace testsupport

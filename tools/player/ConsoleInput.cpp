@@ -1,8 +1,13 @@
 #include "ConsoleInput.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 
+#include <string_view>
+#include <vector>
+
+#include "Main/StartUp/Boot.h"
 #include "StatusView.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Engine.h"
@@ -27,35 +32,72 @@ std::string answerPath(engine::Engine& engine, const std::string& line) {
 
 } // namespace
 
-ConsoleInput::ConsoleInput(engine::Engine& engine, std::function<void(const std::string&)> lineRead)
-    : engine_(engine), lineRead_(std::move(lineRead)), reader_([this] { readLines(); }) {}
+ConsoleInput::ConsoleInput(engine::Engine& engine, Options options)
+    : engine_(engine), options_(std::move(options)) {
+    if (options_.editsLines) {
+        keyByKey_.emplace();
+        lines_ = TypedLines(keyByKey_->keys());
+    }
+    reader_ = std::thread([this] { readLines(); });
+}
 
 ConsoleInput::~ConsoleInput() {
     stop_ = true;
     reader_.join();
 }
 
+std::string ConsoleInput::typed() const {
+    std::lock_guard lock(linesMutex_);
+    return lines_.typed();
+}
+
 void ConsoleInput::readLines() {
-    std::string pending;
     char buffer[256];
     while (!stop_) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, 100) <= 0) continue;
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) return; // end of input
-        pending.append(buffer, static_cast<std::size_t>(n));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (lineRead_) lineRead_(line);
-            engine_.post([this, line] { execute(engine_, line); });
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        std::vector<std::string> complete;
+        bool endKey = false;
+        {
+            std::lock_guard lock(linesMutex_);
+            complete =
+                n > 0 ? lines_.feed(std::string_view(buffer, static_cast<std::size_t>(n))) : lines_.finish();
+            endKey = n > 0 && lines_.ended();
         }
+        for (const std::string& line : complete)
+            send(line);
+        if (n <= 0 || endKey) return end();
     }
+}
+
+void ConsoleInput::send(const std::string& line) {
+    if (options_.lineRead) options_.lineRead(line);
+    engine_.post([this, line] { execute(engine_, line); });
+}
+
+// Posted after the last lines, so that they are carried out before the input counts as ended.
+void ConsoleInput::end() {
+    engine_.post([this] {
+        ended_ = true;
+        if (options_.tellsEnd) engine::log::info("player: end of input");
+    });
+}
+
+std::string ConsoleInput::waitingForAnswer(engine::Engine& engine) {
+    const StatusView view = readStatusView(engine);
+    if (!view.boxes.empty()) return "the box \"" + view.boxes.back().text + "\"";
+    if (!view.dialogs.empty()) return "the dialog \"" + view.dialogs.back().title + "\"";
+    return {};
 }
 
 void ConsoleInput::execute(engine::Engine& engine, const std::string& line) {
     if (line == "quit") {
+        const Boot* boot = Boot::TryGetInstance();
+        engine::log::info(boot && boot->HotUpdateAssembly()
+                              ? "player: quit by the user"
+                              : "player: quit by the user before the game code ran");
         engine.application().quit();
         return;
     }

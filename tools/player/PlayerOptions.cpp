@@ -9,14 +9,19 @@ const char* const PlayerUsage =
     "  --data          writable data root with the package cache (default: <content>/data)\n"
     "  --server        resource server base address (default: $QUELLHAVEN_RES_SERVER, else "
     "https://127.0.0.1:8443)\n"
-    "  --frames        frame limit, a positive whole number (default 3600)\n"
+    "  --frames        frame limit, a positive whole number (default: none, the run lasts until it ends)\n"
     "  --auto-confirm  presses the update window's OK buttons and answers dialogs with OK by itself\n"
     "  --sdk-class-path  the publisher SDK's Java classes, ':'-separated (default: "
     "$QUELLHAVEN_SDK_CLASS_PATH,\n"
     "                  else the sample's stand-in); the JVM is $JAVA_HOME's, else the build's\n"
     "  --help          prints this text\n"
     "Input lines: Enter answers the front box (or the front dialog with OK); y / n answer the front dialog;\n"
-    "\"press PATH\" clicks the button at PATH as the status area shows it; \"quit\" quits.\n";
+    "\"press PATH\" clicks the button at PATH as the status area shows it; \"quit\" quits; Ctrl-D ends the "
+    "input.\n"
+    "Exit status: 0 the game code or the user quit; 1 the start-up failed (the sequence stopped with an\n"
+    "error, or the hot-update scene did not load), the input ended while a box or dialog waited for an\n"
+    "answer, or the frame limit was reached; 2 a bad command line; 128+N stopped by signal N (Ctrl-C: "
+    "130).\n";
 
 namespace {
 

@@ -12,7 +12,7 @@ struct PlayerOptions {
     std::filesystem::path data; // <content>/data when not given
     std::string server;         // empty: Boot's own default source
     std::string sdkClassPath;   // empty: $QUELLHAVEN_SDK_CLASS_PATH, else the sample's SDK stand-in
-    long long frames = 3600;
+    long long frames = 0;       // frame limit; 0: none
     bool autoConfirm = false;
     bool help = false;
 };

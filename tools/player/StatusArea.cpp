@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "StatusLines.h"
+
 namespace {
 
 // Display columns of one code point: two for the wide East Asian ranges, else one.
@@ -47,14 +49,47 @@ std::string fitted(const std::string& line, int columns) {
     return line.substr(0, end);
 }
 
-// Terminal rows that `line` takes when it wraps at `columns` (a line that fills the last row exactly
-// takes no extra row: the line feed ends it).
-std::size_t rowsOf(const std::string& line, int columns) {
+// Display columns of UTF-8 `text`.
+int widthOf(const std::string& text) {
     int used = 0;
-    forEachCodePoint(line, [&](std::size_t, int width) {
+    forEachCodePoint(text, [&](std::size_t, int width) {
         used += width;
         return true;
     });
+    return used;
+}
+
+// `line` cut to `columns`: a box or dialog line loses the end of its text, marked "…", and keeps its keys.
+std::string cut(const std::string& line, int columns) {
+    if (widthOf(line) <= columns) return line;
+    const std::size_t keys = line.find(KeysSeparator);
+    if (keys != std::string::npos) {
+        const std::string hint = line.substr(keys);
+        const int room = columns - widthOf(hint) - 1;
+        if (room > 0) return fitted(line.substr(0, keys), room) + "…" + hint;
+    }
+    return fitted(line, columns);
+}
+
+// The end of `text` that fits in `columns`, cut at a code point boundary.
+std::string fittedEnd(const std::string& text, int columns) {
+    int used = widthOf(text);
+    std::size_t start = text.size();
+    forEachCodePoint(text, [&](std::size_t at, int width) {
+        if (used <= columns) {
+            start = at;
+            return false;
+        }
+        used -= width;
+        return true;
+    });
+    return text.substr(start);
+}
+
+// Terminal rows that `line` takes when it wraps at `columns` (a line that fills the last row exactly
+// takes no extra row: the line feed ends it).
+std::size_t rowsOf(const std::string& line, int columns) {
+    const int used = widthOf(line);
     return used == 0 ? 1 : static_cast<std::size_t>((used - 1) / columns) + 1;
 }
 
@@ -114,6 +149,13 @@ void StatusArea::show(std::vector<std::string> lines) {
     lines_ = std::move(lines);
 }
 
+void StatusArea::showTyped(const std::string& typed) {
+    if (!terminal_.inPlace || typed == typed_) return;
+    typed_ = typed;
+    typedDrawn_ = fittedEnd(typed_, terminal_.columns - 1);
+    out_ << "\r\x1b[K" << typedDrawn_ << std::flush;
+}
+
 void StatusArea::inputEchoed(const std::string& line) {
     if (terminal_.inPlace && terminal_.echoesInput) echoedRows_ += rowsOf(line, terminal_.columns);
 }
@@ -123,14 +165,21 @@ void StatusArea::erase() {
     std::size_t rows = echoedRows_.exchange(0);
     for (const std::string& line : drawn_)
         rows += rowsOf(line, terminal_.columns);
-    if (rows > 0) out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+    // The cursor is on the typed line's last row (it wraps too when the terminal narrows).
+    if (!typedDrawn_.empty()) rows += rowsOf(typedDrawn_, terminal_.columns) - 1;
+    if (rows > 0)
+        out_ << "\r\x1b[" << rows << "A\x1b[J" << std::flush;
+    else if (!typedDrawn_.empty())
+        out_ << "\r\x1b[K" << std::flush;
     drawn_.clear();
+    typedDrawn_.clear();
 }
 
 void StatusArea::draw() {
     for (const std::string& line : lines_) {
-        drawn_.push_back(fitted(line, terminal_.columns - 1));
+        drawn_.push_back(cut(line, terminal_.columns - 1));
         out_ << drawn_.back() << '\n';
     }
-    out_.flush();
+    typedDrawn_ = fittedEnd(typed_, terminal_.columns - 1);
+    out_ << typedDrawn_ << std::flush;
 }

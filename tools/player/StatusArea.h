@@ -16,7 +16,8 @@ class StatusArea : public engine::LogSink {
 public:
     struct Terminal {
         bool inPlace = false;     // redraw in place: the output is a terminal
-        int columns = 80;         // its width; area lines are cut to fit, so each takes one row
+        int columns = 80;         // its width; area lines are cut to fit, so each takes one row: a box or
+                                  // dialog line loses the end of its text, never its keys
         bool echoesInput = false; // typed lines appear below the area (the input is the same terminal)
     };
     // What standard output and input are.
@@ -33,6 +34,9 @@ public:
     // The terminal's width changed: the area now on it is taken away by the rows its lines take at the new
     // width (the terminal re-wraps them), and lines are cut to the new width from the next redraw.
     void setColumns(int columns);
+    // The line being typed and not yet sent, kept visible on the row below the area (on a terminal whose
+    // input the player reads key by key).
+    void showTyped(const std::string& typed);
     // A line typed on the terminal was echoed below the area; the next redraw takes it away too. Any
     // thread: the input's reader calls it as soon as it has read the line.
     void inputEchoed(const std::string& line);
@@ -46,6 +50,8 @@ private:
     std::ostream& err_;
     std::vector<std::string> lines_;
     std::vector<std::string> drawn_;         // the area's lines now on the terminal, as cut
+    std::string typed_;                      // the line being typed
+    std::string typedDrawn_;                 // its end as drawn below the area, the cursor after it
     std::atomic<std::size_t> echoedRows_{0}; // rows of typed input echoed below it since
     engine::ScopedLogSink installed_;
 };

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "StatusView.h"
 
 inline constexpr int ProgressBarWidth = 20;
+// A box or dialog line names its keys after this text: "box: TEXT   [Enter] OK".
+inline constexpr std::string_view KeysSeparator = "   [";
 
 std::vector<std::string> statusLines(const StatusView& view);
