@@ -75,12 +75,23 @@ void requireFields(int seen, int all, const char* what) {
     if (seen != all) throw respkg::ManifestError(std::string("manifest ") + what + " misses a member");
 }
 
-respkg::BundleInfo simdjsonBundle(simdjson::ondemand::object object) {
+// Calls take(key, value) for each member of `object`, from simdjson's On Demand or DOM parser.
+template <class Take>
+void eachMember(simdjson::ondemand::object object, Take take) {
+    for (auto field : object)
+        take(std::string_view(field.unescaped_key()), field.value());
+}
+template <class Take>
+void eachMember(simdjson::dom::object object, Take take) {
+    for (auto [key, value] : object)
+        take(key, value);
+}
+
+template <class Object>
+respkg::BundleInfo bundleOf(Object object) {
     respkg::BundleInfo bundle;
     int seen = 0;
-    for (auto field : object) {
-        const std::string_view key = field.unescaped_key();
-        auto value = field.value();
+    eachMember(object, [&](std::string_view key, auto value) {
         if (key == "name") {
             bundle.name = std::string_view(value.get_string());
             seen |= 1;
@@ -100,19 +111,18 @@ respkg::BundleInfo simdjsonBundle(simdjson::ondemand::object object) {
             bundle.encrypted = value.get_bool();
             seen |= 32;
         }
-    }
+    });
     requireFields(seen, 63, "bundle");
     if (const auto problem = respkg::remoteFileNameProblem(bundle.fileName))
         throw respkg::ManifestError("manifest bundle file refused: " + *problem);
     return bundle;
 }
 
-respkg::AssetInfo simdjsonAsset(simdjson::ondemand::object object) {
+template <class Object>
+respkg::AssetInfo assetOf(Object object) {
     respkg::AssetInfo asset;
     int seen = 0;
-    for (auto field : object) {
-        const std::string_view key = field.unescaped_key();
-        auto value = field.value();
+    eachMember(object, [&](std::string_view key, auto value) {
         if (key == "location") {
             asset.location = std::string_view(value.get_string());
             seen |= 1;
@@ -125,107 +135,46 @@ respkg::AssetInfo simdjsonAsset(simdjson::ondemand::object object) {
             asset.bundle = std::string_view(value.get_string());
             seen |= 4;
         }
-    }
+    });
     requireFields(seen, 7, "asset");
     return asset;
+}
+
+// The records of the manifest's top-level `document`, from either parser.
+template <class Object>
+PackageManifest manifestOf(Object document) {
+    PackageManifest manifest;
+    eachMember(document, [&](std::string_view key, auto value) {
+        if (key == "format") {
+            if (value.get_uint64() != 1) throw respkg::ManifestError("unsupported manifest format");
+        } else if (key == "package") {
+            manifest.packageName = std::string_view(value.get_string());
+        } else if (key == "version") {
+            manifest.version = std::string_view(value.get_string());
+        } else if (key == "bundles") {
+            for (auto element : value.get_array())
+                manifest.bundles.push_back(bundleOf(Object(element.get_object())));
+        } else if (key == "assets") {
+            for (auto element : value.get_array())
+                manifest.addAsset(assetOf(Object(element.get_object())));
+        }
+    });
+    manifest.index();
+    return manifest;
 }
 
 // The same records from simdjson's On Demand parser.
 PackageManifest simdjsonRead(simdjson::ondemand::parser& parser, const fs::path& path) {
     const simdjson::padded_string json = simdjson::padded_string::load(path.string());
     simdjson::ondemand::document document = parser.iterate(json);
-    PackageManifest manifest;
-    for (auto field : document.get_object()) {
-        const std::string_view key = field.unescaped_key();
-        auto value = field.value();
-        if (key == "format") {
-            if (value.get_uint64() != 1) throw respkg::ManifestError("unsupported manifest format");
-        } else if (key == "package") {
-            manifest.packageName = std::string_view(value.get_string());
-        } else if (key == "version") {
-            manifest.version = std::string_view(value.get_string());
-        } else if (key == "bundles") {
-            for (auto element : value.get_array())
-                manifest.bundles.push_back(simdjsonBundle(element.get_object()));
-        } else if (key == "assets") {
-            for (auto element : value.get_array())
-                manifest.addAsset(simdjsonAsset(element.get_object()));
-        }
-    }
-    manifest.index();
-    return manifest;
+    return manifestOf(simdjson::ondemand::object(document.get_object()));
 }
 
 // The same records from simdjson's DOM parser, which checks the whole text as On Demand does not: On Demand
 // takes members it skips unchecked ({"x":01}, {"x":"\q"}, {"x":[1,,2]}), which the manifest reader refuses.
-respkg::BundleInfo domBundle(simdjson::dom::object object) {
-    respkg::BundleInfo bundle;
-    int seen = 0;
-    for (auto [key, value] : object) {
-        if (key == "name") {
-            bundle.name = std::string_view(value.get_string());
-            seen |= 1;
-        } else if (key == "file") {
-            bundle.fileName = std::string_view(value.get_string());
-            seen |= 2;
-        } else if (key == "size") {
-            bundle.fileSize = value.get_uint64();
-            seen |= 4;
-        } else if (key == "crc") {
-            bundle.fileCrc = static_cast<std::uint32_t>(value.get_uint64());
-            seen |= 8;
-        } else if (key == "contentCrc") {
-            bundle.contentCrc = static_cast<std::uint32_t>(value.get_uint64());
-            seen |= 16;
-        } else if (key == "encrypted") {
-            bundle.encrypted = value.get_bool();
-            seen |= 32;
-        }
-    }
-    requireFields(seen, 63, "bundle");
-    if (const auto problem = respkg::remoteFileNameProblem(bundle.fileName))
-        throw respkg::ManifestError("manifest bundle file refused: " + *problem);
-    return bundle;
-}
-
 PackageManifest domRead(simdjson::dom::parser& parser, const fs::path& path) {
     const simdjson::dom::element document = parser.load(path.string());
-    PackageManifest manifest;
-    for (auto [key, value] : document.get_object()) {
-        if (key == "format") {
-            if (value.get_uint64() != 1) throw respkg::ManifestError("unsupported manifest format");
-        } else if (key == "package") {
-            manifest.packageName = std::string_view(value.get_string());
-        } else if (key == "version") {
-            manifest.version = std::string_view(value.get_string());
-        } else if (key == "bundles") {
-            for (auto element : value.get_array())
-                manifest.bundles.push_back(domBundle(element.get_object()));
-        } else if (key == "assets") {
-            for (auto element : value.get_array()) {
-                respkg::AssetInfo asset;
-                int seen = 0;
-                for (auto [field, text] : element.get_object()) {
-                    if (field == "location") {
-                        asset.location = std::string_view(text.get_string());
-                        seen |= 1;
-                    } else if (field == "kind") {
-                        const auto kind = engine::kindFromName(std::string_view(text.get_string()));
-                        if (!kind) throw respkg::ManifestError("manifest asset kind unknown");
-                        asset.kind = *kind;
-                        seen |= 2;
-                    } else if (field == "bundle") {
-                        asset.bundle = std::string_view(text.get_string());
-                        seen |= 4;
-                    }
-                }
-                requireFields(seen, 7, "asset");
-                manifest.addAsset(asset);
-            }
-        }
-    }
-    manifest.index();
-    return manifest;
+    return manifestOf(simdjson::dom::object(document.get_object()));
 }
 
 void checkSame(const PackageManifest& a, const PackageManifest& b) {

@@ -24,6 +24,16 @@ protected:
             names.insert(file.fileName);
         return names;
     }
+    // Downloads everything, then starts again once the cache folder has settled (so the listing of the
+    // new start is one it may keep using) and updates to the latest version.
+    std::shared_ptr<respkg::ResourcePackage> restartedAfterDownload() {
+        downloadedPackage().reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        startSystem();
+        auto package = hostPackage();
+        updateToLatest(*package);
+        return package;
+    }
 };
 
 TEST_F(CacheScan, CountsMissingFilesAndIgnoresFoldersTemporariesAndStrayFiles) {
@@ -51,13 +61,7 @@ TEST_F(CacheScan, CountsMissingFilesAndIgnoresFoldersTemporariesAndStrayFiles) {
 }
 
 TEST_F(CacheScan, TheListingTakenAtInitialisationSeesFilesRemovedAndAddedLater) {
-    auto first = downloadedPackage();
-    first.reset();
-    // Let the cache folder settle, so that the listing of the next start is one it may keep using.
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    startSystem();
-    auto package = hostPackage();
-    updateToLatest(*package);
+    auto package = restartedAfterDownload();
     EXPECT_THAT(toDownload(*package), testing::IsEmpty());
     const auto& gone = manifest.bundles[1];
     const fs::path kept = root / "kept.bundle";
@@ -119,12 +123,7 @@ TEST_F(CacheScan, ALargeCacheFolderIsListedWithEveryFileSize) {
 }
 
 TEST_F(CacheScan, TheSearchUsesTheMatchMadeOffTheMainThreadWhileTheCacheHasNotChanged) {
-    auto first = downloadedPackage();
-    first.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    startSystem();
-    auto package = hostPackage();
-    updateToLatest(*package);
+    auto package = restartedAfterDownload();
     // A file cut short in place leaves its folder as it was: the match made at the start stands.
     const auto& text = *manifest.findBundle("assets_text");
     writeText(cacheFiles() / text.fileName, "short");
