@@ -79,11 +79,14 @@ TEST_F(BadServer, ABodyThatStartsFastAndThenTricklesTimesOutWithinTwoWindows) {
 }
 
 TEST_F(BadServer, TenTransfersSharingASlowLinkAllCompleteAboveTheFloor) {
-    // 5 KB/s shared by the downloader's 10 transfers: about 500 B/s each, for several windows.
+    // 5 KB/s shared by the downloader's 10 transfers: about 500 B/s each, for several windows. The window
+    // is longer than the other tests' so that a loaded machine's jitter in the paced link, which a real
+    // 60-second window evens out, does not halve a transfer's share over one.
+    constexpr int linkWindow = 2 * window;
     std::vector<std::pair<std::string, std::string>> files;
     for (int i = 0; i < 10; ++i)
         files.emplace_back("link/f" + std::to_string(i) + ".bundle",
-                           std::string(2500, static_cast<char>('a' + i)));
+                           std::string(5000, static_cast<char>('a' + i)));
     serveFiles("9", files);
     Fault link{Kind::Paced};
     link.bytesPerStep = 50;
@@ -93,14 +96,14 @@ TEST_F(BadServer, TenTransfersSharingASlowLinkAllCompleteAboveTheFloor) {
     auto package = hostPackage();
     auto update = package->updatePackageManifestAsync("9");
     ASSERT_TRUE(run(update).succeeded()) << update->error();
-    auto downloader = package->createResourceDownloader(10, 0, window);
+    auto downloader = package->createResourceDownloader(10, 0, linkWindow);
     std::string error;
     downloader->setErrorCallback([&](std::string name, std::string e) { error = name + ": " + e; });
     const auto start = Clock::now();
     downloader->beginDownload();
-    EXPECT_TRUE(run(downloader, 20000).succeeded()) << error;
+    EXPECT_TRUE(run(downloader, 60000).succeeded()) << error;
     EXPECT_EQ(error, "");
-    EXPECT_GE(Clock::now() - start, std::chrono::seconds(2 * window)) << "the link was not slow";
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(2 * linkWindow)) << "the link was not slow";
     for (const auto& [file, bytes] : files)
         EXPECT_EQ(readText(cacheFiles() / file), bytes);
 }
