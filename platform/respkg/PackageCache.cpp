@@ -63,9 +63,8 @@ void PackageCache::adoptManifest(const PackageManifest& manifest, const fs::path
     if (error) throw engine::Error("cannot write " + path.string() + ": " + std::strerror(error.value()));
 }
 
-std::optional<std::string> PackageCache::loadManifestText(const std::string& version) const {
-    const std::string name = root_.filename().string();
-    return readTextFile(root_ / "Manifests" / PackageManifest::manifestFileName(name, version));
+fs::path PackageCache::manifestFile(const std::string& version) const {
+    return root_ / "Manifests" / PackageManifest::manifestFileName(root_.filename().string(), version);
 }
 
 void PackageCache::saveActiveVersion(const std::string& version) const {

@@ -68,7 +68,9 @@ public:
     static bool settled(std::int64_t changed, std::int64_t pass);
     // Whether `list` still names the files under Files/: it was taken when no folder had changed for a
     // while, and none of its folders has changed since (one status call per folder).
-    bool stillCurrent(const CachedFileList& list) const;
+    bool stillCurrent(const CachedFileList& list) const { return stillCurrent(root_, list); }
+    // The same for the cache at `root`. Any thread.
+    static bool stillCurrent(const std::filesystem::path& root, const CachedFileList& list);
     // A fresh temporary path for a download.
     std::filesystem::path newTempPath();
     // Re-reads a cached file and checks its size and CRC-32; removes it and answers false when it fails.
@@ -76,7 +78,8 @@ public:
 
     // Moves a downloaded manifest file (in Temp/, holding `manifest`'s text) into Manifests/ by a rename.
     void adoptManifest(const PackageManifest& manifest, const std::filesystem::path& downloaded) const;
-    std::optional<std::string> loadManifestText(const std::string& version) const;
+    // Where the stored manifest of `version` is (it may be missing).
+    std::filesystem::path manifestFile(const std::string& version) const;
     void saveActiveVersion(const std::string& version) const;
     std::optional<std::string> activeVersion() const;
     // Saves the active version unless it already holds that text, so a full disk does not fail an
@@ -86,10 +89,11 @@ public:
     // Call only while no download of this cache runs.
     std::size_t sweepLeftovers() const;
 
-    // Removes the files under <root>/Files that `manifest` does not list, in one pass over the folder;
-    // answers how many. Temp/ is not touched (downloads may be running). Any thread (the package clears off
-    // the main thread).
-    static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest);
+    // Removes the files under <root>/Files that `manifest` does not list, in one pass over the folder, or
+    // from `listing` when it is still current; answers how many. Temp/ is not touched (downloads may be
+    // running). Any thread (the package clears off the main thread).
+    static std::size_t removeUnlisted(const std::filesystem::path& root, const PackageManifest& manifest,
+                                      const CachedFileList* listing = nullptr);
     // Removes the manifests under <root>/Manifests of the package's versions other than `keep` (the active
     // one and the one being moved to); answers how many. Any thread.
     static std::size_t removeOtherManifests(const std::filesystem::path& root,

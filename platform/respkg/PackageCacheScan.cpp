@@ -116,7 +116,7 @@ void readSizes(const fs::path& folder, std::vector<CachedFileList::File>& files)
         }
     };
     constexpr std::size_t filesPerPart = 8192;
-    constexpr std::size_t maxParts = 4;
+    constexpr std::size_t maxParts = 8;
     const std::size_t parts = std::clamp<std::size_t>(files.size() / filesPerPart, 1, maxParts);
     const std::size_t step = (files.size() + parts - 1) / parts;
     {
@@ -179,11 +179,11 @@ CacheMatch PackageCache::match(std::shared_ptr<const CachedFileList> list,
     return result;
 }
 
-bool PackageCache::stillCurrent(const CachedFileList& list) const {
+bool PackageCache::stillCurrent(const fs::path& root, const CachedFileList& list) {
     if (!list.trusted) return false;
     for (const auto& folder : list.folders) {
         struct stat status {};
-        const fs::path path = folder.name.empty() ? root_ / "Files" : root_ / "Files" / folder.name;
+        const fs::path path = folder.name.empty() ? root / "Files" : root / "Files" / folder.name;
         const bool present = ::stat(path.c_str(), &status) == 0;
         if (present != folder.present) return false;
         if (present && (status.st_ctim.tv_sec != folder.changedSeconds ||
@@ -193,14 +193,19 @@ bool PackageCache::stillCurrent(const CachedFileList& list) const {
     return true;
 }
 
-std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageManifest& manifest) {
+std::size_t PackageCache::removeUnlisted(const fs::path& root, const PackageManifest& manifest,
+                                         const CachedFileList* listing) {
     const fs::path files = root / "Files";
     std::vector<std::string> doomed;
-    Walk visit;
-    visit.file = [&](std::string_view name) {
+    const auto judge = [&](std::string_view name) {
         if (manifest.findFile(name) == nullptr) doomed.emplace_back(name);
     };
-    walkFilesUnder(files, visit);
+    if (listing && stillCurrent(root, *listing)) {
+        for (const auto& file : listing->files)
+            judge(file.name);
+    } else {
+        walkFilesUnder(files, Walk{judge, {}});
+    }
     std::size_t removed = 0;
     std::error_code error;
     for (const auto& name : doomed)

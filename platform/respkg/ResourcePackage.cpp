@@ -1,6 +1,8 @@
 // The package's construction and initialisation in its play mode.
 #include "platform/respkg/ResourcePackage.h"
 
+#include <fstream>
+
 #include "platform/engine/Error.h"
 #include "platform/respkg/BundleSlot.h"
 #include "platform/respkg/PackagePaths.h"
@@ -117,8 +119,8 @@ std::optional<PackageManifest> readLocalManifest(const PackageCache& cache, cons
         if (auto version = cache.activeVersion()) {
             try {
                 checkNameSegment(*version, "package version");
-                if (auto text = cache.loadManifestText(*version)) {
-                    auto manifest = PackageManifest::parse(*text);
+                if (std::ifstream in(cache.manifestFile(*version), std::ios::binary); in) {
+                    auto manifest = PackageManifest::parse(in);
                     if (manifest.packageName == name && manifest.version == *version) return manifest;
                 }
             } catch (const engine::Error&) {
@@ -129,9 +131,9 @@ std::optional<PackageManifest> readLocalManifest(const PackageCache& cache, cons
     auto version = PackageCache::readTextFile(builtinRoot / PackageManifest::versionFileName(name));
     if (!version) return std::nullopt;
     const std::string v = packageVersionFromText(*version);
-    auto text = PackageCache::readTextFile(builtinRoot / PackageManifest::manifestFileName(name, v));
-    if (!text) return std::nullopt;
-    auto manifest = PackageManifest::parse(*text);
+    std::ifstream in(builtinRoot / PackageManifest::manifestFileName(name, v), std::ios::binary);
+    if (!in) return std::nullopt;
+    auto manifest = PackageManifest::parse(in);
     if (manifest.packageName != name)
         throw ManifestError("built-in manifest is of package " + manifest.packageName);
     return manifest;

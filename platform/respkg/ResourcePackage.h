@@ -131,6 +131,8 @@ private:
     void startLocalManifestLoad(bool cacheFirst);
     void startCacheListing();
     const CacheMatch& currentCacheMatch();
+    // The cache listing when it has been taken; none while it is being taken or when it failed.
+    std::shared_ptr<const CachedFileList> readyListing() const;
     void awaitLocalManifest(const std::shared_ptr<BasicOperation>& op);
     void finishInitialize(BasicOperation& done, Failure error);
     static void awaitClearing(const std::shared_ptr<BasicOperation>& op,

@@ -1,5 +1,6 @@
 // The package's downloads and cache: files to download, fetching one file, clearing and checking the cache.
 #include <algorithm>
+#include <chrono>
 
 #include "platform/engine/Error.h"
 #include "platform/respkg/PackagePaths.h"
@@ -76,6 +77,16 @@ const CacheMatch& ResourcePackage::currentCacheMatch() {
     return *match_.get();
 }
 
+std::shared_ptr<const CachedFileList> ResourcePackage::readyListing() const {
+    try {
+        if (listing_.valid() && listing_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return listing_.get();
+    } catch (const std::exception&) {
+        // A listing that failed is walked again by its user.
+    }
+    return nullptr;
+}
+
 QueueId ResourcePackage::newFetchQueue() {
     return system_.http().newQueue();
 }
@@ -118,15 +129,16 @@ std::shared_ptr<BasicOperation> ResourcePackage::clearUnusedCacheFilesAsync() {
         op->later([op] { op->completeWithError("package has no active manifest"); });
         return op;
     }
-    // The clearing walks the cache folder on its own thread; the operation completes in the first update
-    // after it has ended.
+    // The clearing runs on its own thread, from the cache listing when the cache has not changed since it,
+    // else walking the cache folder; the operation completes in the first update after it has ended.
     // Manifests of versions other than the active one and the one being moved to go too.
     std::vector<std::string> keep = {manifest_->version};
     if (auto active = cache_.activeVersion()) keep.push_back(*active);
-    auto job = std::make_shared<BackgroundJob<std::size_t>>([root = cache_.root(), manifest = manifest_,
-                                                             keep = std::move(keep)] {
-        return PackageCache::removeUnlisted(root, *manifest) + PackageCache::removeOtherManifests(root, keep);
-    });
+    auto job = std::make_shared<BackgroundJob<std::size_t>>(
+        [root = cache_.root(), manifest = manifest_, keep = std::move(keep), listing = readyListing()] {
+            return PackageCache::removeUnlisted(root, *manifest, listing.get()) +
+                   PackageCache::removeOtherManifests(root, keep);
+        });
     awaitClearing(op, std::move(job));
     return op;
 }

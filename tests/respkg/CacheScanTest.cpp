@@ -189,6 +189,32 @@ TEST_F(CacheScan, ClearingRunsOffTheMainThreadAndCompletesInsideAnUpdate) {
         EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
 }
 
+// Clearing takes the start's listing while the cache has not changed since, and walks the folder when it
+// has: either way every file the manifest does not list goes.
+TEST_F(CacheScan, ClearingRemovesUnlistedFilesFromTheStartsListingOrFromAWalkAfterAChange) {
+    for (const bool addedAfterTheStart : {false, true}) {
+        SCOPED_TRACE(addedAfterTheStart ? "added after the start" : "there at the start");
+        const fs::path stray = cacheFiles() / "old/stray.bundle";
+        auto first = downloadedPackage();
+        if (!addedAfterTheStart) writeText(stray, "old");
+        first.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        startSystem();
+        auto package = hostPackage();
+        updateToLatest(*package);
+        if (addedAfterTheStart) writeText(stray, "old");
+        auto clear = package->clearUnusedCacheFilesAsync();
+        ASSERT_TRUE(run(clear).succeeded()) << clear->error();
+        EXPECT_FALSE(fs::exists(stray));
+        for (const auto& bundle : manifest.bundles)
+            EXPECT_TRUE(fs::exists(cacheFiles() / bundle.fileName)) << bundle.fileName;
+        package.reset();
+        system.reset();
+        fs::remove_all(root / "data");
+        startSystem();
+    }
+}
+
 TEST_F(CacheScan, ClearingRemovesTheManifestsOfVersionsOtherThanTheActiveOneAndTheOneMovedTo) {
     struct Case {
         bool saveVersion;
