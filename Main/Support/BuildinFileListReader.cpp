@@ -72,7 +72,7 @@ void readNames(JsonCursor& cursor, std::unordered_set<std::string>& names) {
 
 std::unordered_set<std::string> BuildinFileListReader::Read(std::string_view json) {
     json = engine::withoutByteOrderMark(json);
-    JsonCursor cursor(json);
+    JsonCursor cursor(json, "the list");
     std::unordered_set<std::string> names;
     // About one name per comma: the set is sized once instead of growing through rehashes.
     names.reserve(static_cast<std::size_t>(std::count(json.begin(), json.end(), ',')) + 1);

@@ -60,7 +60,7 @@ std::size_t plainRunEnd(std::string_view text, std::size_t at) {
 } // namespace
 
 void JsonCursor::fail(const std::string& what) const {
-    throw ManifestError("manifest is not valid JSON: " + what + " at byte " + std::to_string(position()));
+    throw ManifestError(subject_ + " is not valid JSON: " + what + " at byte " + std::to_string(position()));
 }
 
 bool JsonCursor::refill(std::size_t n) {

@@ -9,6 +9,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace respkg {
 
@@ -21,7 +22,9 @@ struct JsonUnsigned {
 
 class JsonCursor {
 public:
-    explicit JsonCursor(std::string_view text) : text_(text) {}
+    // `subject` names the text in errors ("<subject> is not valid JSON: ...").
+    explicit JsonCursor(std::string_view text, std::string subject = "manifest")
+        : text_(text), subject_(std::move(subject)) {}
     // Reads `source` as it goes, holding only about `chunk` bytes of it at a time. A read error of the
     // source throws ManifestError.
     explicit JsonCursor(std::istream& source, std::size_t chunk = std::size_t{1} << 18)
@@ -63,7 +66,7 @@ public:
     bool tryPlainString(std::string& out);
     // A non-negative integer without sign, fraction, exponent or leading zero, at most `max`.
     bool tryInteger(std::uint64_t max, std::uint64_t& value);
-    // Throws ManifestError "manifest is not valid JSON: <what> at byte <n>".
+    // Throws ManifestError "<subject> is not valid JSON: <what> at byte <n>".
     [[noreturn]] void fail(const std::string& what) const;
     [[noreturn]] void failExpected(char c) const;
 
@@ -112,6 +115,7 @@ private:
     unsigned readHex4();
 
     std::string_view text_; // the whole text, or buffer_ when reading a source
+    std::string subject_ = "manifest";
     std::size_t at_ = 0;
     std::istream* source_ = nullptr;
     std::size_t chunk_ = 0;
