@@ -66,6 +66,7 @@ struct TaskStateBase {
 template <class T>
 struct TaskState : TaskStateBase {
     std::optional<T> value;
+    bool taken = false; // moved out by a co_await
 };
 template <>
 struct TaskState<void> : TaskStateBase {};
@@ -87,7 +88,8 @@ struct TaskPromiseBase<void> {
 } // namespace detail
 
 // A shared handle: copies name the same task. One task at a time may await it (a second one is refused
-// with engine::Error); routines waiting on it each hold a copy.
+// with engine::Error); routines waiting on it each hold a copy. A co_await moves the value out, so a later
+// co_await or result() of that task is refused with engine::Error.
 template <class T = void>
 class Task {
 public:
@@ -124,7 +126,7 @@ public:
         if (!isDone()) throw Error("the task has not finished");
         state_->observed = true;
         if (state_->error) std::rethrow_exception(state_->error);
-        if constexpr (!std::is_void_v<T>) return (*state_->value);
+        if constexpr (!std::is_void_v<T>) return (*valueNotTaken());
     }
 
     bool await_ready() const noexcept { return state_->done; }
@@ -135,10 +137,19 @@ public:
     decltype(auto) await_resume() const {
         state_->observed = true;
         if (state_->error) std::rethrow_exception(state_->error);
-        if constexpr (!std::is_void_v<T>) return std::move(*state_->value);
+        if constexpr (!std::is_void_v<T>) {
+            auto& value = valueNotTaken();
+            state_->taken = true;
+            return std::move(*value);
+        }
     }
 
 private:
+    // The finished task's value; throws engine::Error once a co_await has moved it out.
+    auto& valueNotTaken() const requires(!std::is_void_v<T>) {
+        if (state_->taken) throw Error("the task's value was already taken by an earlier co_await");
+        return state_->value;
+    }
     explicit Task(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
     std::shared_ptr<detail::TaskState<T>> state_;
 };

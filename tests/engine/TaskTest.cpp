@@ -275,6 +275,30 @@ TEST_F(TaskTest, ASecondAwaiterIsRefusedAndTheFirstResumes) {
     EXPECT_TRUE(log.entries.empty());
 }
 
+Task<std::string> text(std::string value) {
+    co_return value;
+}
+
+Task<> awaitTextAndNote(Strings* out, const char* name, Task<std::string> inner) {
+    try {
+        out->push_back(std::string(name) + " got " + co_await inner);
+    } catch (const engine::Error& e) {
+        out->push_back(std::string(name) + ": " + e.what());
+    }
+}
+
+// A co_await moves a finished task's value out: a later co_await or result() of it is refused, not given
+// the moved-from value.
+TEST_F(TaskTest, AValueTakenByACoAwaitIsNotGivenAgain) {
+    Task<std::string> inner = text("a text longer than a short string's buffer");
+    EXPECT_EQ(inner.result(), "a text longer than a short string's buffer") << "result() leaves it in place";
+    awaitTextAndNote(&calls, "first", inner);
+    awaitTextAndNote(&calls, "second", inner);
+    EXPECT_EQ(calls, (Strings{"first got a text longer than a short string's buffer",
+                              "second: the task's value was already taken by an earlier co_await"}));
+    EXPECT_THROW(inner.result(), engine::Error);
+}
+
 Task<> guardedNextFrame(Strings* out) {
     FrameGuard guard(out);
     co_await engine::nextFrame();
