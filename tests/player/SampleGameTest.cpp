@@ -135,9 +135,9 @@ protected:
               "{\"attrid\":\"demo-attribution\",\"network\":\"Organic\",\"campaign\":\"\","
               "\"adgroup\":\"\",\"creative\":\"\"}\n"})
             EXPECT_THAT(out, HasSubstr(line)) << child->transcript();
-        EXPECT_THAT(recordedCalls(callLog),
-                    ElementsAre("setActivity(<null>)", "init(appId=quellhaven-demo;channel=local)",
-                                "checkLoginAsync()", "autoLoginAsync(false)"));
+        EXPECT_THAT(recordedCalls(callLog), ElementsAre("setActivity(the player's window)",
+                                                        "init(appId=quellhaven-demo;channel=local)",
+                                                        "checkLoginAsync()", "autoLoginAsync(false)"));
     }
 
     fs::path root;

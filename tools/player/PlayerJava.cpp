@@ -9,6 +9,7 @@
 #include "QuorinSDK/bridge/QuorinSDKBridgeFactory.h"
 #include "UnavailableSdkBridge.h"
 #include "platform/engine/Log.h"
+#include "platform/java/JavaClass.h"
 #include "platform/java/Jvm.h"
 
 namespace {
@@ -38,6 +39,8 @@ PlayerJava::PlayerJava(engine::Engine& engine, const std::string& classPath) {
     try {
         java::Jvm::configure({classPathEntries(classPath), {"-Xmx128m", "-XX:+UseSerialGC"}, jvmLibrary()});
         java::Jvm::env();
+        // The SDK is given the current activity; the player's window stands in for the phone's.
+        java::JavaClass("com.quellhaven.player.PlayerWindow").callStatic("install", {});
         delivery_.emplace(engine);
     } catch (const std::exception& error) {
         engine::log::warning(std::string("player: the SDK is unavailable: ") + error.what());

@@ -1,5 +1,6 @@
 // The player's JVM, hosted as the phone hosts it: created at start-up with the player jar and the publisher
-// SDK's classes on its class path, with Java's messages to scene objects delivered every frame. Without a
+// SDK's classes on its class path, the player's window as the current activity, and Java's messages to scene
+// objects delivered every frame. Without a
 // JVM the player says so once and runs on with a bridge that drops the SDK's requests. Main thread; lives
 // inside the engine's lifetime.
 #pragma once
