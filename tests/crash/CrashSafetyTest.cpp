@@ -229,6 +229,15 @@ void PrintTo(const DamagedFile& damaged, std::ostream* out) {
     *out << damaged.kind;
 }
 
+// Finds the cached bundle whose file name starts with `prefix` (its name ends with its content's hash).
+std::function<fs::path(const fs::path&)> bundleStartingWith(std::string prefix) {
+    return [prefix = std::move(prefix)](const fs::path& package) {
+        for (const auto& entry : fs::directory_iterator(package / "Files"))
+            if (entry.path().filename().string().starts_with(prefix)) return entry.path();
+        return fs::path();
+    };
+}
+
 class DamagedDataFolder : public CrashSafety, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedDataFolder, EachWayAPowerCutLeavesAFileEndsInAVerifiedStartUp) {
@@ -282,30 +291,17 @@ TEST_P(DamagedDataFolder, EachWayAPowerCutLeavesAFileEndsInAVerifiedStartUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedDataFolder,
-    ::testing::Values(
-        DamagedFile{"game code bundle",
-                    [](const fs::path& package) {
-                        for (const auto& entry : fs::directory_iterator(package / "Files"))
-                            if (entry.path().filename().string().starts_with("assets_assetbundle_codes_"))
-                                return entry.path();
-                        return fs::path();
-                    },
-                    true},
-        DamagedFile{"scene bundle",
-                    [](const fs::path& package) {
-                        for (const auto& entry : fs::directory_iterator(package / "Files"))
-                            if (entry.path().filename().string().starts_with("assets_scenes_updatescene_"))
-                                return entry.path();
-                        return fs::path();
-                    },
-                    true},
-        DamagedFile{"stored manifest",
-                    [](const fs::path& package) {
-                        const std::string active = testfiles::readText(package / "ActiveVersion");
-                        return package / "Manifests" / ("DefaultPackage_" + active + ".json");
-                    }},
-        DamagedFile{"ActiveVersion", [](const fs::path& package) { return package / "ActiveVersion"; }},
-        DamagedFile{"Lock", [](const fs::path& package) { return package / "Lock"; }}),
+    ::testing::Values(DamagedFile{"game code bundle", bundleStartingWith("assets_assetbundle_codes_"), true},
+                      DamagedFile{"scene bundle", bundleStartingWith("assets_scenes_updatescene_"), true},
+                      DamagedFile{"stored manifest",
+                                  [](const fs::path& package) {
+                                      const std::string active =
+                                          testfiles::readText(package / "ActiveVersion");
+                                      return package / "Manifests" / ("DefaultPackage_" + active + ".json");
+                                  }},
+                      DamagedFile{"ActiveVersion",
+                                  [](const fs::path& package) { return package / "ActiveVersion"; }},
+                      DamagedFile{"Lock", [](const fs::path& package) { return package / "Lock"; }}),
     [](const auto& info) {
         std::string name = info.param.kind;
         std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
