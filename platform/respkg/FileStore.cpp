@@ -1,6 +1,5 @@
 #include "platform/respkg/FileStore.h"
 
-#include <chrono>
 #include <utility>
 
 namespace respkg {
@@ -11,11 +10,6 @@ namespace {
 // How long the thread waits for the network thread before it looks whether it is to stop.
 constexpr int pollMilliseconds = 20;
 
-void removeFileOf(const NetworkThread::Finished& finished) {
-    std::error_code ignored;
-    if (finished.file) fs::remove(*finished.file, ignored);
-}
-
 } // namespace
 
 FileStore::FileStore(NetworkThread& network) : network_(network), thread_([this] { run(); }) {}
@@ -23,8 +17,6 @@ FileStore::FileStore(NetworkThread& network) : network_(network), thread_([this]
 FileStore::~FileStore() {
     stop_ = true;
     thread_.join();
-    for (const auto& finished : finished_)
-        if (!finished.result.error) removeFileOf(finished);
 }
 
 void FileStore::expect(TransferId id, fs::path place) {
@@ -35,17 +27,6 @@ void FileStore::expect(TransferId id, fs::path place) {
 void FileStore::forget(TransferId id) {
     std::lock_guard lock(placesMutex_);
     places_.erase(id);
-}
-
-std::vector<NetworkThread::Finished> FileStore::takeFinished() {
-    std::lock_guard lock(finishedMutex_);
-    return std::exchange(finished_, {});
-}
-
-void FileStore::waitForFinished(int maxMilliseconds) {
-    std::unique_lock lock(finishedMutex_);
-    finishedReady_.wait_for(lock, std::chrono::milliseconds(maxMilliseconds),
-                            [this] { return !finished_.empty(); });
 }
 
 std::optional<fs::path> FileStore::placeOf(TransferId id) {
@@ -64,12 +45,7 @@ void FileStore::run() {
             auto place = placeOf(finished.id);
             if (place && !finished.result.error && finished.file) store(finished, *place);
         }
-        {
-            std::lock_guard lock(finishedMutex_);
-            for (auto& finished : ended)
-                finished_.push_back(std::move(finished));
-        }
-        finishedReady_.notify_all();
+        finished_.add(std::move(ended));
     }
 }
 

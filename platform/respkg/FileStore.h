@@ -8,7 +8,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -32,9 +31,9 @@ public:
     // Drops the place of a cancelled transfer.
     void forget(TransferId id);
     // The transfers ended since the last call, their files stored.
-    std::vector<NetworkThread::Finished> takeFinished();
+    std::vector<NetworkThread::Finished> takeFinished() { return finished_.take(); }
     // Blocks up to `maxMilliseconds` until a transfer has ended and been handed on.
-    void waitForFinished(int maxMilliseconds);
+    void waitForFinished(int maxMilliseconds) { finished_.waitFor(maxMilliseconds); }
 
 private:
     void run();
@@ -47,9 +46,7 @@ private:
     std::mutex placesMutex_;
     std::map<TransferId, std::filesystem::path> places_;
 
-    std::mutex finishedMutex_;
-    std::condition_variable finishedReady_;
-    std::vector<NetworkThread::Finished> finished_;
+    EndedTransfers finished_;
 
     std::thread thread_; // last: starts after every member above exists
 };

@@ -294,10 +294,6 @@ NetworkThread::~NetworkThread() {
     curl_multi_wakeup(multiOf(multi_));
     thread_.join();
     curl_multi_cleanup(multiOf(multi_));
-    for (auto& finished : finished_) {
-        std::error_code ignored;
-        if (finished.file) fs::remove(*finished.file, ignored);
-    }
 }
 
 void NetworkThread::submit(TransferId id, HttpRequest request,
@@ -327,17 +323,6 @@ void NetworkThread::halt(QueueId queue) {
         inbox_.halted.push_back(queue);
     }
     curl_multi_wakeup(multiOf(multi_));
-}
-
-std::vector<NetworkThread::Finished> NetworkThread::takeFinished() {
-    std::lock_guard lock(finishedMutex_);
-    return std::exchange(finished_, {});
-}
-
-void NetworkThread::waitForFinished(int maxMilliseconds) {
-    std::unique_lock lock(finishedMutex_);
-    finishedReady_.wait_for(lock, std::chrono::milliseconds(maxMilliseconds),
-                            [this] { return !finished_.empty(); });
 }
 
 void NetworkThread::run() {
@@ -514,11 +499,9 @@ void NetworkThread::publish(std::unique_ptr<Transfer> transfer, HttpResult resul
     if (!finished.result.error) finished.file = transfer->request.toFile;
     recycle(*transfer);
     transfer.reset();
-    {
-        std::lock_guard lock(finishedMutex_);
-        finished_.push_back(std::move(finished));
-    }
-    finishedReady_.notify_all();
+    std::vector<Finished> batch;
+    batch.push_back(std::move(finished));
+    finished_.add(std::move(batch));
     if (failed && queue != 0) haltQueue(queue);
 }
 

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -25,17 +24,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/respkg/EndedTransfers.h"
 #include "platform/respkg/HttpClient.h"
 
 namespace respkg {
 
 class NetworkThread {
 public:
-    struct Finished {
-        TransferId id = 0;
-        HttpResult result;
-        std::optional<std::filesystem::path> file; // the body file, when the request named one
-    };
+    using Finished = EndedTransfer;
 
     explicit NetworkThread(HttpSettings settings);
     ~NetworkThread();
@@ -46,8 +42,8 @@ public:
     void submit(TransferId id, HttpRequest request, std::shared_ptr<std::atomic<std::uint64_t>> received);
     void cancel(TransferId id);
     void halt(QueueId queue);
-    std::vector<Finished> takeFinished();
-    void waitForFinished(int maxMilliseconds);
+    std::vector<Finished> takeFinished() { return finished_.take(); }
+    void waitForFinished(int maxMilliseconds) { finished_.waitFor(maxMilliseconds); }
 
 private:
     struct Transfer;
@@ -92,9 +88,7 @@ private:
     std::mutex inboxMutex_;
     Inbox inbox_;
 
-    std::mutex finishedMutex_;
-    std::condition_variable finishedReady_;
-    std::vector<Finished> finished_;
+    EndedTransfers finished_;
 
     std::thread thread_; // last: starts after every member above exists
 };
